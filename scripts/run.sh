@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# First README command: install what is missing, build, launch Velmora.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/deps.sh" build
+bash "$root/scripts/build.sh"
+exec "${VELMORA_BUILD_DIR:-$root/build}/bin/velmora"
