@@ -1,1 +1,1 @@
-// placeholder
+// placeholder so the library has a translation unit until its first unit lands
