@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+class SettingsStore;
+
+// The program's preferences, one named accessor per key of the settings store.
+// Every value is stored as text; defaults apply when a key is absent.
+class AppSettings {
+public:
+    explicit AppSettings(SettingsStore& store);
+
+    // Selected position of the method list, as decimal text (default "1").
+    QString combo() const;
+    void setCombo(const QString& value);
+
+    // Last extension typed for "Add All TIFF File(s) In Folder" (default "tif").
+    QString extension() const;
+    void setExtension(const QString& value);
+
+    // Last folder added with that button (default empty).
+    QString lastFolder() const;
+    void setLastFolder(const QString& value);
+
+    // Scrambled list of the sample files (default empty).
+    QString snapshot() const;
+    void setSnapshot(const QString& value);
+
+    // Folder for "Save results to this folder:" (default: desktop folder + "/").
+    QString outputFolder(const QString& desktopFolder) const;
+    void setOutputFolder(const QString& value);
+
+    // Destination options of the results window, raw text ("True"/"False", or numbers).
+    QString option1() const;
+    void setOption1(bool value);
+    QString option2() const;
+    void setOption2(bool value);
+
+    // Last output folder picked with "..." (default empty).
+    QString lastFolderDot() const;
+    void setLastFolderDot(const QString& value);
+
+    // "True" in any letter case or a non-zero number reads as true.
+    static bool readsAsTrue(const QString& value);
+
+private:
+    SettingsStore& m_store;
+};
