@@ -1,0 +1,25 @@
+#include "engine/MethodTable.h"
+
+namespace MethodTable {
+
+QStringList captions()
+{
+    return { QStringLiteral("CCITT G3"), QStringLiteral("LZW+Prediction"), QStringLiteral("Rle"),
+        QStringLiteral("LZW"), QStringLiteral("ZLIB"), QStringLiteral("CCITT G3-2D"),
+        QStringLiteral("CCITT G4 only B/W"), QStringLiteral("JPEG only 24/32 bits") };
+}
+
+int numberForPosition(int position)
+{
+    if (position < 0 || position >= captions().size())
+        return 0;
+    return position + 1;
+}
+
+QStringList converterArguments(int number, const QString& outputPath, const QString& inputPath)
+{
+    return { QStringLiteral("-out"), QStringLiteral("tiff"), QStringLiteral("-multi"), QStringLiteral("-c"),
+        QString::number(number), QStringLiteral("-o"), outputPath, inputPath };
+}
+
+} // namespace MethodTable

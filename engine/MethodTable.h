@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The eight compression methods offered in the method list, in list order.
+// The number sent to the converter depends on the list position alone.
+namespace MethodTable {
+
+// Captions of the method list, positions 0 to 7.
+QStringList captions();
+
+// Number sent after "-c" for a selected list position: position + 1, or 0
+// when nothing is selected (position -1 or out of range).
+int numberForPosition(int position);
+
+// Argument vector after the converter's own path, in order:
+// -out tiff -multi -c <number> -o <output> <input>
+QStringList converterArguments(int number, const QString& outputPath, const QString& inputPath);
+
+} // namespace MethodTable
