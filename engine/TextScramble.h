@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class EventPump;
+
+inline constexpr const char* kScrambleKey = "tamboril";
+
+// Scrambles text for storage in the settings; the result holds one character per byte.
+QString ScrambleText(const QString& text, const QString& key, EventPump* pump = nullptr);
+// Reverses ScrambleText.
+QString UnscrambleText(const QString& text, const QString& key, EventPump* pump = nullptr);

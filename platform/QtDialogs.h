@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+// Dialogs shown with Qt's own message boxes, input and file dialogs.
+class QtDialogs : public Dialogs {
+public:
+    void message(QWidget* owner, const QString& title, const QString& text) override;
+    bool askYesNo(QWidget* owner, const QString& title, const QString& text) override;
+    void applicationError(QWidget* owner, const QString& text) override;
+    QString prompt(
+        QWidget* owner, const QString& title, const QString& message, const QString& prefill) override;
+    QStringList openFiles(QWidget* owner, const QString& title, const QString& filter) override;
+    QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
+};

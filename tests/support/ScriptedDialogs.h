@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QList>
+#include <QQueue>
+
+// Dialogs that answer from scripted queues and record everything shown.
+// An unscripted question answers No, an unscripted prompt/picker answers Cancel.
+class ScriptedDialogs : public Dialogs {
+public:
+    enum class Kind { Message, Question, Error, Prompt, OpenFiles, PickFolder };
+    struct Shown {
+        Kind kind;
+        QString title;
+        QString text;
+        QString extra; // prompt prefill, file filter or start folder
+    };
+
+    QQueue<QString> promptAnswers;
+    QQueue<bool> yesNoAnswers;
+    QQueue<QStringList> fileAnswers;
+    QQueue<QString> folderAnswers;
+    QList<Shown> shown;
+
+    void message(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.append({ Kind::Message, title, text, {} });
+    }
+    bool askYesNo(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.append({ Kind::Question, title, text, {} });
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.dequeue();
+    }
+    void applicationError(QWidget*, const QString& text) override
+    {
+        shown.append({ Kind::Error, QStringLiteral("Application Error"), text, {} });
+    }
+    QString prompt(QWidget*, const QString& title, const QString& message, const QString& prefill) override
+    {
+        shown.append({ Kind::Prompt, title, message, prefill });
+        return promptAnswers.isEmpty() ? QString() : promptAnswers.dequeue();
+    }
+    QStringList openFiles(QWidget*, const QString& title, const QString& filter) override
+    {
+        shown.append({ Kind::OpenFiles, title, {}, filter });
+        return fileAnswers.isEmpty() ? QStringList() : fileAnswers.dequeue();
+    }
+    QString pickFolder(QWidget*, const QString& title, const QString& startFolder) override
+    {
+        shown.append({ Kind::PickFolder, title, {}, startFolder });
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
+    }
+
+    // Everything of one kind, in the order shown.
+    QList<Shown> shownOf(Kind kind) const
+    {
+        QList<Shown> result;
+        for (const Shown& item : shown)
+            if (item.kind == kind)
+                result.append(item);
+        return result;
+    }
+    QStringList errorTexts() const
+    {
+        QStringList texts;
+        for (const Shown& item : shownOf(Kind::Error))
+            texts.append(item.text);
+        return texts;
+    }
+};
