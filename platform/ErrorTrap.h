@@ -27,7 +27,11 @@ public:
     static ErrorTrap withLocationText(Dialogs& dialogs, QWidget* owner, const QString& locationText);
 
     // Runs one statement; returns false when it failed (and the box was shown).
+    // Any std::exception counts as a failure; its what() is the description.
     bool step(const std::function<void()>& statement);
+    // Runs a statement that keeps a fixed line number (one inside a loop);
+    // the numbering of the following steps is unchanged.
+    bool stepAt(int line, const std::function<void()>& statement);
     // Line number the next step will carry.
     int nextLine() const { return m_line; }
 

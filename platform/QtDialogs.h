@@ -11,5 +11,9 @@ public:
     QString prompt(
         QWidget* owner, const QString& title, const QString& message, const QString& prefill) override;
     QStringList openFiles(QWidget* owner, const QString& title, const QString& filter) override;
+    // Starts at startFolder when it exists; gives the folder without a trailing "/" (except "/").
     QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
+
+    // The dialog's answer as the callers receive it: trailing "/" removed except for the root.
+    static QString pickedFolderText(const QString& chosen);
 };

@@ -1,0 +1,63 @@
+#include "platform/QtDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+int showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, owner);
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+} // namespace
+
+void QtDialogs::message(QWidget* owner, const QString& title, const QString& text)
+{
+    showBox(owner, QMessageBox::NoIcon, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtDialogs::askYesNo(QWidget* owner, const QString& title, const QString& text)
+{
+    return showBox(
+               owner, QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
+void QtDialogs::applicationError(QWidget* owner, const QString& text)
+{
+    showBox(owner, QMessageBox::Warning, QStringLiteral("Application Error"), text, QMessageBox::Ok,
+        QMessageBox::Ok);
+}
+
+QString QtDialogs::prompt(
+    QWidget* owner, const QString& title, const QString& message, const QString& prefill)
+{
+    bool accepted = false;
+    const QString answer
+        = QInputDialog::getText(owner, title, message, QLineEdit::Normal, prefill, &accepted);
+    return accepted ? answer : QString();
+}
+
+QStringList QtDialogs::openFiles(QWidget* owner, const QString& title, const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(owner, title, QString(), filter);
+}
+
+QString QtDialogs::pickFolder(QWidget* owner, const QString& title, const QString& startFolder)
+{
+    const QString start = QFileInfo(startFolder).isDir() ? startFolder : QString();
+    const QString chosen = QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+    return pickedFolderText(chosen);
+}
+
+QString QtDialogs::pickedFolderText(const QString& chosen)
+{
+    QString text = chosen;
+    while (text.size() > 1 && text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return text;
+}
