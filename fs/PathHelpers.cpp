@@ -1,0 +1,99 @@
+#include "fs/PathHelpers.h"
+
+#include "platform/ErrorTrap.h"
+#include "platform/EventPump.h"
+#include "platform/SystemFolders.h"
+
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QLatin1Char kSeparator('/');
+
+bool statPath(const QString& path, struct stat& info)
+{
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// One left-to-right pass: each non-overlapping "//" becomes "/".
+QString collapseDoubledSeparators(QString text)
+{
+    return text.replace(QStringLiteral("//"), QStringLiteral("/"));
+}
+} // namespace
+
+bool fileExists(const QString& path)
+{
+    struct stat info;
+    return statPath(path, info);
+}
+
+bool isRegularFile(const QString& path)
+{
+    if (path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?')))
+        return false;
+    struct stat info;
+    return statPath(path, info) && S_ISREG(info.st_mode);
+}
+
+bool folderExists(const QString& path)
+{
+    struct stat info;
+    return statPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+QString folderPart(const QString& path)
+{
+    return path.left(path.lastIndexOf(kSeparator) + 1);
+}
+
+QString namePart(const QString& path)
+{
+    return path.mid(path.lastIndexOf(kSeparator) + 1);
+}
+
+QString cleanPath(const QString& path)
+{
+    if (!path.startsWith(kSeparator))
+        return collapseDoubledSeparators(path);
+    qsizetype restStart = 1;
+    while (restStart < path.size() && path.at(restStart) == kSeparator)
+        ++restStart;
+    return kSeparator + collapseDoubledSeparators(path.mid(restStart));
+}
+
+void quietDelete(const QString& path, EventPump& pump)
+{
+    pump.processEvents();
+    if (path.isEmpty())
+        return;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::unlink(encoded.constData()) == 0)
+        return;
+    // Unlinking does not depend on the file's own write permission; making it writable is
+    // the last thing that could still help (some file systems refuse read-only files).
+    struct stat info;
+    if (::lstat(encoded.constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+        ::chmod(encoded.constData(), info.st_mode | S_IWUSR);
+        ::unlink(encoded.constData());
+    }
+}
+
+void guardedCopy(const QString& src, const QString& dst)
+{
+    if (src.trimmed().isEmpty() || dst.trimmed().isEmpty())
+        return;
+    const QString cleanSource = cleanPath(src);
+    const QString cleanDestination = cleanPath(dst);
+    if (isRegularFile(cleanSource) && folderExists(folderPart(cleanDestination)))
+        quietCopy(cleanSource, cleanDestination);
+}
+
+QString desktopFolderWithSeparator(const SystemFolders& folders)
+{
+    const QString desktop = folders.desktopFolder();
+    if (desktop.isEmpty())
+        throw AppError("Invalid procedure call or argument");
+    return desktop.endsWith(kSeparator) ? desktop : desktop + kSeparator;
+}
