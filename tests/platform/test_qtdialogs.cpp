@@ -1,0 +1,124 @@
+#include "platform/QtDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+namespace {
+// Runs action on the next modal dialog once it is open (the caller then blocks in exec()).
+void onNextModal(std::function<void(QWidget*)> action)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(modal);
+    });
+    poll->start();
+}
+} // namespace
+
+class QtDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void applicationErrorIsWarningWithOk()
+    {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        onNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QtDialogs().applicationError(nullptr, QStringLiteral("Oops\r\nin here"));
+        QCOMPARE(title, QStringLiteral("Application Error"));
+        QCOMPARE(text, QStringLiteral("Oops\r\nin here"));
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void questionAnswersYesAndNo()
+    {
+        for (const bool yes : { true, false }) {
+            QMessageBox::Icon icon = QMessageBox::Warning;
+            onNextModal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                icon = box->icon();
+                box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            QCOMPARE(QtDialogs().askYesNo(nullptr, QStringLiteral("Velmora"), QStringLiteral("Clear?")), yes);
+            QCOMPARE(icon, QMessageBox::NoIcon);
+        }
+    }
+
+    void promptIsPrefilledAndEmptyOnCancel()
+    {
+        QString shownPrefill;
+        onNextModal([&](QWidget* modal) {
+            auto* input = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(input);
+            shownPrefill = input->textValue();
+            input->accept();
+        });
+        QCOMPARE(QtDialogs().prompt(
+                     nullptr, QStringLiteral("Velmora"), QStringLiteral("Extension?"), QStringLiteral("tif")),
+            QStringLiteral("tif"));
+        QCOMPARE(shownPrefill, QStringLiteral("tif"));
+
+        onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        QCOMPARE(QtDialogs().prompt(
+                     nullptr, QStringLiteral("Velmora"), QStringLiteral("Extension?"), QStringLiteral("tif")),
+            QString());
+    }
+
+    void folderPickerStartsAtStartFolderAndGivesItBack()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("start/inner")));
+        const QString start = root.filePath(QStringLiteral("start"));
+        QString title, shownDirectory;
+        onNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            shownDirectory = dialog->directory().absolutePath();
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const QString chosen
+            = QtDialogs().pickFolder(nullptr, QStringLiteral("Please select folder:"), start);
+        QCOMPARE(title, QStringLiteral("Please select folder:"));
+        QCOMPARE(shownDirectory, start);
+        QCOMPARE(chosen, start);
+
+        onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        QCOMPARE(QtDialogs().pickFolder(nullptr, QStringLiteral("Please select folder:"), start), QString());
+    }
+
+    void pickedFolderKeepsOnlyTheRootSeparator()
+    {
+        QCOMPARE(QtDialogs::pickedFolderText(QStringLiteral("/")), QStringLiteral("/"));
+        QCOMPARE(QtDialogs::pickedFolderText(QStringLiteral("/data/scans/")), QStringLiteral("/data/scans"));
+        QCOMPARE(QtDialogs::pickedFolderText(QStringLiteral("/data/scans")), QStringLiteral("/data/scans"));
+        QCOMPARE(QtDialogs::pickedFolderText(QString()), QString());
+    }
+};
+
+QTEST_MAIN(QtDialogsTest)
+#include "test_qtdialogs.moc"
