@@ -1,1 +1,30 @@
-int main() { return 2; }
+#include "CommandLine.h"
+#include "Converter.h"
+#include "Diagnostics.h"
+#include "Failure.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+int main(int argc, char** argv)
+{
+    const auto request = nconvert::parseCommandLine(argc, argv);
+    if (!request) {
+        std::fputs(nconvert::usageText(), stderr);
+        return nconvert::ExitUsage;
+    }
+    nconvert::silenceGlobalLibtiffHandlers();
+    try {
+        nconvert::convert(*request);
+        return nconvert::ExitOk;
+    } catch (const nconvert::Failure& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return failure.status();
+    } catch (const std::bad_alloc&) {
+        std::fputs("out of memory\n", stderr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "internal error: %s\n", error.what());
+    }
+    return nconvert::ExitFailed;
+}

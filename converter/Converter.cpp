@@ -1,0 +1,81 @@
+#include "Converter.h"
+
+#include "AtomicOutput.h"
+#include "Failure.h"
+#include "InputFile.h"
+#include "OutputVerifier.h"
+#include "OutputWriter.h"
+#include "PageChain.h"
+#include "PageConverter.h"
+#include "WorkerPool.h"
+
+#include <algorithm>
+#include <thread>
+#include <tiffio.h>
+
+namespace nconvert {
+
+namespace {
+
+// Worst-case growth of the encoded data over the decoded samples, per method.
+double worstGrowth(Method method)
+{
+    if (isCcitt(method))
+        return 5.0;
+    if (method == Method::Lzw || method == Method::LzwPredictor)
+        return 1.6;
+    return 1.1;
+}
+
+bool needsBigTiff(const std::vector<PageLayout>& pages, Method method, uint64_t inputSize)
+{
+    double estimate = double(inputSize) + double(pages.size()) * 65536.0;
+    for (const PageLayout& page : pages)
+        estimate += double(page.decodedBytes()) * worstGrowth(method);
+    return estimate >= double(0xFFFFFFFFULL - (64ULL << 20));
+}
+
+unsigned encoderThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
+}
+
+void moveToNextPage(TIFF* tif, Diagnostics& sink, const PageLayout& page)
+{
+    sink.setPhase(Diagnostics::Phase::Directory);
+    if (!TIFFReadDirectory(tif) || sink.failed()) {
+        sink.throwIfFailed("cannot read input: page " + std::to_string(page.index + 1));
+        throw Failure("cannot read input: page " + std::to_string(page.index + 1));
+    }
+}
+
+std::vector<WrittenPage> writePages(
+    const InputFile& input, const std::vector<PageLayout>& pages, Method method, int fd)
+{
+    OutputWriter writer(fd, needsBigTiff(pages, method, input.size()));
+    WorkerPool pool(encoderThreads());
+    Diagnostics sink;
+    TiffHandle tif = input.open(sink);
+    for (const PageLayout& page : pages) {
+        if (page.index > 0)
+            moveToNextPage(tif.get(), sink, page);
+        convertPage(input, tif.get(), sink, page, method, writer, pool);
+    }
+    writer.finish();
+    return writer.pages();
+}
+
+} // namespace
+
+void convert(const Request& request)
+{
+    const Method method = Method(request.method);
+    const InputFile input(request.input);
+    const std::vector<PageLayout> pages = readPageChain(input, method);
+    AtomicOutput output(request.output);
+    const std::vector<WrittenPage> written = writePages(input, pages, method, output.fd());
+    verifyOutput(output.fd(), written);
+    output.commit();
+}
+
+} // namespace nconvert

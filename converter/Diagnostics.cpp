@@ -1,0 +1,102 @@
+#include "Diagnostics.h"
+
+#include "Failure.h"
+#include "Limits.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace nconvert {
+
+namespace {
+
+// Directory warnings that leave the pixels and the kept tags as they are.
+constexpr std::array harmlessDirectoryWarnings {
+    "Unknown field with tag",
+    "tags are not sorted in ascending order",
+    "Defining non-color channels as ExtraSamples",
+    "ASCII value for tag",
+    "Ignoring unknown field",
+    "wrong data type",
+};
+
+bool isHarmlessDirectoryWarning(const char* text)
+{
+    for (const char* pattern : harmlessDirectoryWarnings) {
+        if (std::strstr(text, pattern))
+            return true;
+    }
+    return false;
+}
+
+std::string format(const char* fmt, va_list args)
+{
+    std::array<char, 512> buffer {};
+    std::vsnprintf(buffer.data(), buffer.size(), fmt, args);
+    std::string text(buffer.data());
+    for (char& c : text) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return text;
+}
+
+int errorHandler(TIFF*, void* userData, const char* module, const char* fmt, va_list args)
+{
+    static_cast<Diagnostics*>(userData)->onError(module, format(fmt, args).c_str());
+    return 1;
+}
+
+int warningHandler(TIFF*, void* userData, const char* module, const char* fmt, va_list args)
+{
+    static_cast<Diagnostics*>(userData)->onWarning(module, format(fmt, args).c_str());
+    return 1;
+}
+
+} // namespace
+
+void Diagnostics::throwIfFailed(const std::string& context) const
+{
+    if (failed())
+        throw Failure(context + ": " + m_firstProblem);
+}
+
+void Diagnostics::onError(const char* module, const char* text)
+{
+    record(module, text);
+}
+
+void Diagnostics::onWarning(const char* module, const char* text)
+{
+    if (m_phase == Phase::Directory && isHarmlessDirectoryWarning(text))
+        return;
+    record(module, text);
+}
+
+void Diagnostics::record(const char* module, const char* text)
+{
+    if (!m_firstProblem.empty())
+        return;
+    m_firstProblem = (module && *module) ? std::string(module) + ": " + text : std::string(text);
+}
+
+OpenOptions makeOpenOptions(Diagnostics& sink)
+{
+    OpenOptions options(TIFFOpenOptionsAlloc());
+    if (!options)
+        throw Failure("out of memory");
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxLibtiffAllocation);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), errorHandler, &sink);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), warningHandler, &sink);
+    return options;
+}
+
+void silenceGlobalLibtiffHandlers()
+{
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+}
+
+} // namespace nconvert

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <tiffio.h>
+
+namespace nconvert {
+
+// Collects libtiff's errors and warnings for one open file. Every error is fatal; warnings are fatal too,
+// except the harmless ones libtiff emits while reading a directory (unknown private tags and the like).
+class Diagnostics {
+public:
+    enum class Phase { Directory, Pixels };
+
+    void setPhase(Phase phase) { m_phase = phase; }
+    bool failed() const { return !m_firstProblem.empty(); }
+    const std::string& firstProblem() const { return m_firstProblem; }
+    // Throws a Failure naming the first problem, prefixed with what was being done.
+    void throwIfFailed(const std::string& context) const;
+
+    void onError(const char* module, const char* text);
+    void onWarning(const char* module, const char* text);
+
+private:
+    void record(const char* module, const char* text);
+
+    Phase m_phase = Phase::Directory;
+    std::string m_firstProblem;
+};
+
+struct OpenOptionsDeleter {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+using OpenOptions = std::unique_ptr<TIFFOpenOptions, OpenOptionsDeleter>;
+
+// Options that route libtiff's messages for a file to `sink` and cap its single allocations.
+OpenOptions makeOpenOptions(Diagnostics& sink);
+
+// Silences libtiff's process-wide stderr handlers; every file reports through its own Diagnostics.
+void silenceGlobalLibtiffHandlers();
+
+struct TiffCloser {
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+} // namespace nconvert

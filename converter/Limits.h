@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace nconvert {
+
+// Caps that keep memory and time bounded on hostile input.
+inline constexpr int64_t kMaxLibtiffAllocation = 256LL << 20; // one libtiff allocation
+inline constexpr uint32_t kMaxPages = 100000;
+inline constexpr uint64_t kMaxPixelsPerPage = 1ULL << 31;
+inline constexpr uint64_t kMaxRowBytes = 32ULL << 20; // one decoded row of one plane
+inline constexpr uint64_t kMaxBandBytes = 64ULL << 20; // rows buffered per plane (tile rows)
+inline constexpr uint64_t kTargetStripBytes = 512ULL << 10; // decoded bytes per output strip
+inline constexpr uint64_t kMaxWholePageStripBytes = 64ULL << 20; // CCITT strip: whole page up to this
+inline constexpr uint16_t kMaxSeparatePlanes = 16;
+
+} // namespace nconvert

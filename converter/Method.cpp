@@ -1,0 +1,156 @@
+#include "Method.h"
+
+#include "Failure.h"
+#include "Limits.h"
+
+#include <algorithm>
+#include <tiff.h>
+
+namespace nconvert {
+
+namespace {
+
+std::string colourKind(const PageLayout& page)
+{
+    const bool alpha = !page.outExtraSamples.empty();
+    switch (page.outPhotometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+        if (page.outSamplesPerPixel == 1)
+            return page.outBitsPerSample == 1 ? "black-and-white" : "grey";
+        return alpha ? "grey with alpha" : "grey with extra samples";
+    case PHOTOMETRIC_RGB:
+        return page.outSamplesPerPixel > 3 ? (alpha ? "RGB with alpha" : "RGB with extra samples") : "RGB";
+    case PHOTOMETRIC_PALETTE:
+        return "palette";
+    case PHOTOMETRIC_SEPARATED:
+        return page.outSamplesPerPixel == 4 ? "CMYK" : "separated colour";
+    case PHOTOMETRIC_YCBCR:
+        return "YCbCr";
+    case PHOTOMETRIC_CIELAB:
+    case PHOTOMETRIC_ICCLAB:
+    case PHOTOMETRIC_ITULAB:
+        return "Lab";
+    default:
+        return "photometric " + std::to_string(page.outPhotometric);
+    }
+}
+
+bool isJpegColour(const PageLayout& page)
+{
+    if (page.outBitsPerSample != 8
+        || (page.sampleFormat != SAMPLEFORMAT_UINT && page.sampleFormat != SAMPLEFORMAT_VOID))
+        return false;
+    if (page.outSamplesPerPixel == 3)
+        return page.outPhotometric == PHOTOMETRIC_RGB;
+    if (page.outSamplesPerPixel == 4)
+        return page.outPhotometric == PHOTOMETRIC_SEPARATED
+            || (page.outPhotometric == PHOTOMETRIC_RGB && page.outExtraSamples.size() == 1);
+    return false;
+}
+
+uint32_t alignedRows(uint64_t wanted, uint32_t multiple)
+{
+    const uint64_t rows = std::max<uint64_t>(multiple, wanted / multiple * multiple);
+    return uint32_t(std::min<uint64_t>(rows, UINT32_MAX / 2));
+}
+
+} // namespace
+
+bool isCcitt(Method method)
+{
+    return method == Method::CcittG3 || method == Method::CcittG3TwoD || method == Method::CcittG4;
+}
+
+bool isLossless(Method method)
+{
+    return method != Method::Jpeg;
+}
+
+uint16_t compressionTag(Method method)
+{
+    switch (method) {
+    case Method::None:
+        return COMPRESSION_NONE;
+    case Method::PackBits:
+        return COMPRESSION_PACKBITS;
+    case Method::Lzw:
+    case Method::LzwPredictor:
+        return COMPRESSION_LZW;
+    case Method::Deflate:
+        return COMPRESSION_ADOBE_DEFLATE;
+    case Method::CcittG3:
+    case Method::CcittG3TwoD:
+        return COMPRESSION_CCITTFAX3;
+    case Method::CcittG4:
+        return COMPRESSION_CCITTFAX4;
+    case Method::Jpeg:
+        return COMPRESSION_JPEG;
+    }
+    return COMPRESSION_NONE;
+}
+
+const char* methodName(Method method)
+{
+    switch (method) {
+    case Method::CcittG3:
+        return "CCITT G3";
+    case Method::CcittG3TwoD:
+        return "CCITT G3-2D";
+    case Method::CcittG4:
+        return "CCITT G4";
+    case Method::Jpeg:
+        return "JPEG";
+    default:
+        return "this compression";
+    }
+}
+
+std::string describeSamples(const PageLayout& page)
+{
+    std::string text = std::to_string(page.outBitsPerSample) + "-bit ";
+    if (page.sampleFormat == SAMPLEFORMAT_IEEEFP)
+        text += "float ";
+    else if (page.sampleFormat == SAMPLEFORMAT_INT)
+        text += "signed ";
+    return text + colourKind(page);
+}
+
+void requireApplicable(Method method, const PageLayout& page)
+{
+    const std::string where = "page " + std::to_string(page.index + 1) + " has " + describeSamples(page);
+    if (isCcitt(method) && !page.isBilevel())
+        throw Failure(std::string(methodName(method)) + " needs a black-and-white image (" + where + ")",
+            ExitNotApplicable);
+    if (method == Method::Jpeg && !isJpegColour(page))
+        throw Failure(
+            "JPEG needs an 8-bit RGB, RGB with alpha or CMYK image (" + where + ")", ExitNotApplicable);
+}
+
+uint16_t naturalPredictor(const PageLayout& page)
+{
+    const uint16_t bits = page.outBitsPerSample;
+    if (page.sampleFormat == SAMPLEFORMAT_IEEEFP)
+        return (bits == 16 || bits == 24 || bits == 32 || bits == 64) ? PREDICTOR_FLOATINGPOINT
+                                                                      : PREDICTOR_NONE;
+    if (page.sampleFormat == SAMPLEFORMAT_COMPLEXINT || page.sampleFormat == SAMPLEFORMAT_COMPLEXIEEEFP)
+        return PREDICTOR_NONE;
+    return (bits == 8 || bits == 16 || bits == 32 || bits == 64) ? PREDICTOR_HORIZONTAL : PREDICTOR_NONE;
+}
+
+uint32_t rowsPerStrip(Method method, const PageLayout& page)
+{
+    const uint64_t rowBytes = std::max<uint64_t>(1, page.rowBytes());
+    uint32_t rows = 0;
+    if (isCcitt(method)) {
+        const uint64_t pageBytes = rowBytes * page.height;
+        rows = pageBytes <= kMaxWholePageStripBytes ? page.height : alignedRows((8ULL << 20) / rowBytes, 1);
+    } else if (method == Method::Jpeg) {
+        rows = alignedRows(kTargetStripBytes / rowBytes, page.outSamplesPerPixel == 3 ? 16 : 8);
+    } else {
+        rows = alignedRows(kTargetStripBytes / rowBytes, 1);
+    }
+    return std::min(rows, page.height);
+}
+
+} // namespace nconvert

@@ -1,0 +1,148 @@
+#include "PageChain.h"
+
+#include "Failure.h"
+#include "Limits.h"
+
+#include <tiffio.h>
+
+namespace nconvert {
+
+namespace {
+
+std::string pageText(uint32_t index)
+{
+    return "page " + std::to_string(index + 1);
+}
+
+[[noreturn]] void refuse(uint32_t index, const std::string& why)
+{
+    throw Failure("cannot read input: " + pageText(index) + " " + why);
+}
+
+template <typename T> T fieldOr(TIFF* tif, ttag_t tag, T fallback)
+{
+    T value = fallback;
+    return TIFFGetFieldDefaulted(tif, tag, &value) ? value : fallback;
+}
+
+void readGeometry(TIFF* tif, PageLayout& page)
+{
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &page.width)
+        || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &page.height))
+        refuse(page.index, "has no image size");
+    page.compression = fieldOr<uint16_t>(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    page.bitsPerSample = fieldOr<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    page.samplesPerPixel = fieldOr<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    page.sampleFormat = fieldOr<uint16_t>(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
+    page.planarConfig = fieldOr<uint16_t>(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &page.photometric))
+        refuse(page.index, "has no photometric interpretation");
+    uint16_t count = 0;
+    uint16_t* kinds = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0)
+        page.extraSamples.assign(kinds, kinds + count);
+    if (page.photometric == PHOTOMETRIC_YCBCR)
+        TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &page.ycbcrSubH, &page.ycbcrSubV);
+    page.tiled = TIFFIsTiled(tif);
+    if (page.tiled) {
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &page.tileWidth);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &page.tileHeight);
+    }
+}
+
+void checkDecodable(TIFF* tif, const PageLayout& page)
+{
+    if (page.width == 0 || page.height == 0)
+        refuse(page.index, "has no pixels");
+    if (uint64_t(page.width) * page.height > kMaxPixelsPerPage)
+        refuse(page.index,
+            "is too large (" + std::to_string(page.width) + " x " + std::to_string(page.height) + ")");
+    if (page.bitsPerSample == 0 || page.bitsPerSample > 64 || page.samplesPerPixel == 0)
+        refuse(page.index, "has an unsupported sample layout");
+    if (!TIFFIsCODECConfigured(page.compression))
+        refuse(page.index, "uses an unsupported compression (" + std::to_string(page.compression) + ")");
+    if (page.compression == COMPRESSION_SGILOG || page.compression == COMPRESSION_SGILOG24)
+        refuse(page.index, "uses an unsupported compression (LogLuv)");
+    if (page.photometric == PHOTOMETRIC_PALETTE) {
+        uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+        if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue))
+            refuse(page.index, "is a palette image without a colour map");
+    }
+    if (page.planarConfig == PLANARCONFIG_SEPARATE && page.samplesPerPixel > kMaxSeparatePlanes)
+        refuse(page.index, "has too many separate planes");
+    if (page.tiled && (page.tileWidth == 0 || page.tileHeight == 0))
+        refuse(page.index, "has an invalid tile size");
+}
+
+void chooseReadMode(TIFF* tif, PageLayout& page, Method method)
+{
+    page.outPhotometric = page.photometric;
+    page.outBitsPerSample = page.bitsPerSample;
+    page.outSamplesPerPixel = page.samplesPerPixel;
+    page.outExtraSamples = page.extraSamples;
+    page.outPlanarConfig = page.planarConfig;
+    page.readMode = page.tiled ? ReadMode::Tiles : ReadMode::Scanlines;
+
+    const bool ycbcr = page.photometric == PHOTOMETRIC_YCBCR;
+    const bool subsampled = page.ycbcrSubH != 1 || page.ycbcrSubV != 1;
+    if (page.compression == COMPRESSION_JPEG && ycbcr) {
+        page.jpegToRgb = true;
+        page.outPhotometric = PHOTOMETRIC_RGB;
+        page.outPlanarConfig = PLANARCONFIG_CONTIG;
+    } else if (page.compression == COMPRESSION_OJPEG || (ycbcr && (subsampled || method == Method::Jpeg))) {
+        char message[1024] = {};
+        if (page.bitsPerSample != 8 || !TIFFRGBAImageOK(tif, message))
+            refuse(page.index, std::string("cannot be decoded: ") + message);
+        page.readMode = ReadMode::Rgba;
+        page.outPhotometric = page.samplesPerPixel == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB;
+        page.outBitsPerSample = 8;
+        page.outSamplesPerPixel = page.samplesPerPixel == 1 ? 1 : 3;
+        page.outExtraSamples.clear();
+        page.outPlanarConfig = PLANARCONFIG_CONTIG;
+    }
+    if (method == Method::Jpeg)
+        page.outPlanarConfig = PLANARCONFIG_CONTIG;
+    if (page.outSamplesPerPixel == 1)
+        page.outPlanarConfig = PLANARCONFIG_CONTIG;
+}
+
+void checkBuffers(const PageLayout& page)
+{
+    const uint64_t inputRowBytes = (uint64_t(page.width) * page.bitsPerSample * page.samplesPerPixel + 7) / 8;
+    if (page.rowBytes() > kMaxRowBytes || inputRowBytes > kMaxRowBytes)
+        refuse(page.index, "has rows too long to convert");
+    if (page.tiled && uint64_t(page.tileHeight) * inputRowBytes > kMaxBandBytes)
+        refuse(page.index, "has tiles too tall to convert");
+    if (page.readMode == ReadMode::Rgba && uint64_t(page.width) * 4 * 64 > kMaxBandBytes)
+        refuse(page.index, "has rows too long to convert");
+}
+
+} // namespace
+
+std::vector<PageLayout> readPageChain(const InputFile& input, Method method)
+{
+    Diagnostics sink;
+    TiffHandle tif = input.open(sink);
+    std::vector<PageLayout> pages;
+    for (;;) {
+        if (pages.size() >= kMaxPages)
+            throw Failure("cannot read input: more than " + std::to_string(kMaxPages) + " pages");
+        PageLayout page;
+        page.index = uint32_t(pages.size());
+        page.directoryOffset = TIFFCurrentDirOffset(tif.get());
+        readGeometry(tif.get(), page);
+        checkDecodable(tif.get(), page);
+        chooseReadMode(tif.get(), page, method);
+        checkBuffers(page);
+        sink.throwIfFailed("cannot read input: " + pageText(page.index));
+        requireApplicable(method, page);
+        pages.push_back(std::move(page));
+        if (!TIFFReadDirectory(tif.get()))
+            break;
+    }
+    // A chain that ends on a directory libtiff could not read is a damaged file, not the last page.
+    sink.throwIfFailed("cannot read input: " + pageText(uint32_t(pages.size())));
+    return pages;
+}
+
+} // namespace nconvert

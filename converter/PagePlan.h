@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Method.h"
+#include "PageLayout.h"
+#include "StripCodec.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace nconvert {
+
+// How one page is written: the strip encoding and the strip layout.
+struct PagePlan {
+    const PageLayout* page = nullptr;
+    StripFormat format;
+    uint32_t rowsPerStrip = 1;
+    uint32_t stripsPerPlane = 1;
+    std::vector<uint8_t> jpegTables;
+
+    uint32_t stripCount() const { return stripsPerPlane * page->planes(); }
+    uint32_t rowsInStrip(uint32_t stripInPlane) const
+    {
+        const uint32_t first = stripInPlane * rowsPerStrip;
+        return std::min(rowsPerStrip, page->height - first);
+    }
+};
+
+PagePlan planPage(Method method, const PageLayout& page);
+
+// What was written for one page, to be checked against the file before it is kept.
+struct WrittenPage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t compression = 1;
+    uint16_t predictor = 1;
+    uint16_t bitsPerSample = 1;
+    uint16_t samplesPerPixel = 1;
+    uint16_t planarConfig = 1;
+    uint16_t photometric = 1;
+    uint32_t rowsPerStrip = 1;
+    std::vector<uint8_t> jpegTables;
+    std::vector<uint64_t> stripSizes;
+    std::vector<uint32_t> stripChecksums;
+};
+
+} // namespace nconvert

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Diagnostics.h"
+#include "InputFile.h"
+#include "PageLayout.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace nconvert {
+
+// Decoded rows of one page in the output's sample layout, plane by plane, top to bottom. Each plane
+// keeps its own position; rows are never buffered beyond one band of input tiles or strips.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // Decodes the next `rows` rows of `plane` into `target` (page.rowBytes() bytes per row).
+    virtual void read(uint16_t plane, uint32_t rows, uint8_t* target) = 0;
+};
+
+// `tif` must be positioned on `page`'s directory and reports to `sink`; both outlive the source.
+std::unique_ptr<RowSource> makeRowSource(
+    const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page);
+
+// Implementations, chosen by makeRowSource.
+std::unique_ptr<RowSource> makeScanlineSource(
+    const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page);
+std::unique_ptr<RowSource> makeTileSource(TIFF* tif, Diagnostics& sink, const PageLayout& page);
+std::unique_ptr<RowSource> makeRgbaSource(TIFF* tif, Diagnostics& sink, const PageLayout& page);
+// Reads the input's separate planes from `planes` and hands them out as contiguous pixels.
+std::unique_ptr<RowSource> makeInterleavingSource(std::unique_ptr<RowSource> planes, const PageLayout& page);
+
+} // namespace nconvert

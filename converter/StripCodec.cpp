@@ -1,0 +1,126 @@
+#include "StripCodec.h"
+
+#include "Failure.h"
+#include "MemoryTiff.h"
+
+#include <cstring>
+#include <libdeflate.h>
+#include <tiffio.h>
+
+namespace nconvert {
+
+namespace {
+
+void setJpegFields(TIFF* tif, const StripFormat& format)
+{
+    if (format.samplesPerPixel == 3) {
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+    }
+    TIFFSetField(tif, TIFFTAG_JPEGQUALITY, kJpegQuality);
+    TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    // Quantisation tables shared in JPEGTables; Huffman tables optimised per strip.
+    TIFFSetField(tif, TIFFTAG_JPEGTABLESMODE, JPEGTABLESMODE_QUANT);
+}
+
+void setFields(TIFF* tif, const StripFormat& format, uint32_t rows)
+{
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, format.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rows);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, format.bitsPerSample);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, format.samplesPerPixel);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, format.sampleFormat);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, format.photometric);
+    if (!format.extraSamples.empty())
+        TIFFSetField(
+            tif, TIFFTAG_EXTRASAMPLES, uint16_t(format.extraSamples.size()), format.extraSamples.data());
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, compressionTag(format.method));
+    if (format.predictor != PREDICTOR_NONE)
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, format.predictor);
+    switch (format.method) {
+    case Method::Deflate:
+        TIFFSetField(tif, TIFFTAG_ZIPQUALITY, kDeflateLevel);
+        break;
+    case Method::CcittG3:
+        TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, 0);
+        break;
+    case Method::CcittG3TwoD:
+        TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, GROUP3OPT_2DENCODING);
+        break;
+    case Method::Jpeg:
+        setJpegFields(tif, format);
+        break;
+    default:
+        break;
+    }
+}
+
+void encodeInto(MemoryFile& file, const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+{
+    Diagnostics sink;
+    sink.setPhase(Diagnostics::Phase::Pixels);
+    TiffHandle tif = file.open("w", sink);
+    setFields(tif.get(), format, rows);
+    const tmsize_t size = tmsize_t(format.rowBytes() * rows);
+    const tmsize_t written = TIFFWriteEncodedStrip(tif.get(), 0, const_cast<uint8_t*>(pixels), size);
+    const int closed = TIFFWriteDirectory(tif.get());
+    tif.reset();
+    sink.throwIfFailed("encoder");
+    if (written < 0 || !closed)
+        throw Failure("encoder: cannot encode a strip");
+}
+
+EncodedStrip decodeAndCheck(MemoryFile& file, const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+{
+    Diagnostics sink;
+    TiffHandle tif = file.open("r", sink);
+    sink.setPhase(Diagnostics::Phase::Pixels);
+    if (format.method == Method::Jpeg)
+        TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    const uint64_t size = format.rowBytes() * rows;
+    std::vector<uint8_t> decoded(size);
+    const tmsize_t got = TIFFReadEncodedStrip(tif.get(), 0, decoded.data(), tmsize_t(size));
+    if (sink.failed() || got != tmsize_t(size))
+        throw Failure("verification failed: an encoded strip does not decode"
+            + (sink.failed() ? " (" + sink.firstProblem() + ")" : std::string()));
+    if (isLossless(format.method) && std::memcmp(decoded.data(), pixels, size) != 0)
+        throw Failure("verification failed: decoded pixels differ from the input");
+
+    EncodedStrip strip;
+    const uint64_t offset = TIFFGetStrileOffset(tif.get(), 0);
+    const uint64_t count = TIFFGetStrileByteCount(tif.get(), 0);
+    if (offset + count > file.bytes().size())
+        throw Failure("encoder: strip outside its buffer");
+    strip.bytes.assign(file.bytes().begin() + long(offset), file.bytes().begin() + long(offset + count));
+    uint32_t tableBytes = 0;
+    void* tables = nullptr;
+    if (format.method == Method::Jpeg && TIFFGetField(tif.get(), TIFFTAG_JPEGTABLES, &tableBytes, &tables)
+        && tables)
+        strip.jpegTables.assign(static_cast<uint8_t*>(tables), static_cast<uint8_t*>(tables) + tableBytes);
+    return strip;
+}
+
+} // namespace
+
+uint32_t checksumOf(const uint8_t* data, uint64_t size)
+{
+    return libdeflate_crc32(0, data, size_t(size));
+}
+
+EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+{
+    EncodedStrip strip;
+    if (format.method == Method::None) {
+        strip.bytes.assign(pixels, pixels + format.rowBytes() * rows);
+    } else {
+        MemoryFile file;
+        encodeInto(file, format, pixels, rows);
+        strip = decodeAndCheck(file, format, pixels, rows);
+    }
+    strip.checksum = checksumOf(strip.bytes.data(), strip.bytes.size());
+    return strip;
+}
+
+} // namespace nconvert

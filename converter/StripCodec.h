@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Method.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nconvert {
+
+// How every strip of one output page is encoded.
+struct StripFormat {
+    Method method = Method::None;
+    uint32_t width = 0;
+    uint16_t bitsPerSample = 1;
+    uint16_t samplesPerPixel = 1; // per strip: 1 for separate planes
+    uint16_t sampleFormat = 1;
+    uint16_t photometric = 1;
+    std::vector<uint16_t> extraSamples;
+    uint16_t predictor = 1;
+
+    uint64_t rowBytes() const { return (uint64_t(width) * samplesPerPixel * bitsPerSample + 7) / 8; }
+};
+
+struct EncodedStrip {
+    std::vector<uint8_t> bytes; // as stored in the file
+    std::vector<uint8_t> jpegTables; // JPEG only
+    uint32_t checksum = 0; // of `bytes`
+};
+
+// Encodes `rows` rows and decodes the result back: for lossless methods the decoded samples must
+// equal `pixels` (else Failure "verification failed"), for JPEG the strip must decode completely.
+EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint32_t rows);
+
+uint32_t checksumOf(const uint8_t* data, uint64_t size);
+
+} // namespace nconvert
