@@ -1,10 +1,12 @@
 #include "fs/FolderScan.h"
+#include "platform/ErrorTrap.h"
 #include "tests/support/CountingEventPump.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +104,41 @@ private slots:
     void missingStartFolderStaysAndAddsNothing()
     {
         QCOMPARE(scan("NotThere"), QStringList({ root("NotThere") }));
+    }
+
+    void otherFailuresAreReportedAndTheScanGoesOn()
+    {
+        makeFolders("F", { "B" });
+        makeFolders("G", { "C" });
+        QStringList folders { root("F"), root("G") };
+        // With no file descriptor left, every folder listing fails with "too many open files".
+        rlimit saved;
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit exhausted = saved;
+        exhausted.rlim_cur = lowestFree;
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &exhausted) == 0);
+        GetSubDirectories2016(folders, true, m_pump, m_dialogs, nullptr);
+        bool listingThrew = false;
+        try {
+            folderFileListing(root("F"), "*.*");
+        } catch (const AppError&) {
+            listingThrew = true;
+        }
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+
+        QVERIFY(listingThrew);
+        QCOMPARE(folders, QStringList({ root("F"), root("G") }));
+        const QStringList texts = m_dialogs.errorTexts();
+        QCOMPARE(texts.size(), 2);
+        for (const QString& text : texts)
+            QVERIFY2(
+                text.endsWith(
+                    "\r\nin Tamsel2021/08/31.AddFolder.GetSubDirectories2016 at line 104\r\rPlease email "
+                    "screenshot of this message to support@kestrova.example"),
+                qPrintable(text));
+        m_dialogs.shown.clear();
     }
 
     void unreadableFolderDisappearsSiblingsStay()

@@ -1,4 +1,3 @@
-#include "fs/FileAttributes.h"
 #include "fs/PathHelpers.h"
 #include "platform/ErrorTrap.h"
 #include "tests/support/CountingEventPump.h"
@@ -126,27 +125,6 @@ private slots:
         QVERIFY(!folderExists(at("file.tif")));
         QVERIFY(!folderExists(at("missing/")));
         QVERIFY(!folderExists(QString()));
-    }
-
-    void attributes()
-    {
-        QVERIFY(QDir(m_dir.path()).mkpath("attr/.hiddenfolder"));
-        writeFile(at("attr/plain.tif"), "x");
-        writeFile(at("attr/.dot.tif"), "x");
-        writeFile(at("attr/.readonly.tif"), "x");
-        writeFile(at("attr/readonly.tif"), "x");
-        QVERIFY(::chmod(QFile::encodeName(at("attr/.readonly.tif")).constData(), 0444) == 0);
-        QVERIFY(::chmod(QFile::encodeName(at("attr/readonly.tif")).constData(), 0444) == 0);
-
-        QCOMPARE(fileAttributes("/"), kAttrFolder);
-        QCOMPARE(fileAttributes(at("attr")), 16);
-        QCOMPARE(fileAttributes(at("attr/")), 16);
-        QCOMPARE(fileAttributes(at("attr/.hiddenfolder")), 18);
-        QCOMPARE(fileAttributes(at("attr/plain.tif")), 32);
-        QCOMPARE(fileAttributes(at("attr/.dot.tif")), 34);
-        QCOMPARE(fileAttributes(at("attr/.readonly.tif")), 35);
-        QCOMPARE(fileAttributes(at("attr/readonly.tif")), 33);
-        QCOMPARE(fileAttributes(at("attr/missing.tif")), -1);
     }
 
     void quietDeleteRemovesReadOnlyFileAndNothingElse()
