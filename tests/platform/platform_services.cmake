@@ -4,3 +4,5 @@ velmora_add_test(test_settingsstore SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_setti
                  LIBS velmora_platform Qt6::Test)
 velmora_add_test(test_qtdialogs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_qtdialogs.cpp
                  LIBS velmora_platform Qt6::Test)
+velmora_add_test(test_qtservices SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_qtservices.cpp
+                 LIBS velmora_platform Qt6::Test)

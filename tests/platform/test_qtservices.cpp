@@ -1,0 +1,36 @@
+#include "platform/QtEventPump.h"
+#include "platform/QtSystemFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QtTest>
+
+class QtServicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void pumpRunsPendingEvents()
+    {
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            this, [&ran] { ran = true; }, Qt::QueuedConnection);
+        QtEventPump pump;
+        pump.processEvents();
+        QVERIFY(ran);
+    }
+
+    void systemFoldersHaveNoTrailingSeparator()
+    {
+        const QtSystemFolders folders;
+        QCOMPARE(folders.programFolder(), QCoreApplication::applicationDirPath());
+        QCOMPARE(QDir(folders.tempFolder()), QDir(QDir::tempPath()));
+        QVERIFY(!folders.desktopFolder().isEmpty());
+        for (const QString& folder :
+            { folders.programFolder(), folders.tempFolder(), folders.desktopFolder() })
+            QVERIFY2(folder == "/" || !folder.endsWith('/'), qPrintable(folder));
+    }
+};
+
+QTEST_GUILESS_MAIN(QtServicesTest)
+#include "test_qtservices.moc"
