@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+// A private folder for one reduction run: created under the user's temporary
+// folder with mode 0700 and held by a lock file, so no other user can plant or
+// swap files in it and another copy of the program never removes it while it
+// is in use. It holds the deployed converter and the reduced files.
+class RunFolder {
+public:
+    // Creates a fresh folder under tempFolder; throws AppError when that fails.
+    explicit RunFolder(const QString& tempFolder);
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    QString path() const { return m_path; }
+    QString converterPath() const;
+
+    // Writes the converter image fresh (replacing anything at its place) and
+    // makes it executable; throws AppError when the file cannot be written.
+    void deployConverter(const QByteArray& image) const;
+    void removeConverter() const;
+
+    // A free "pelorn" + eight digits 1-9 + "." + extension path in this folder.
+    QString freshReducedPath(const QString& inputPath) const;
+
+    // Removes the folder with everything in it and releases the lock.
+    void remove();
+    bool exists() const;
+
+    // Name prefix of every run folder inside the temporary folder.
+    static QString namePrefix();
+    // Removes run folders left by crashed runs; a folder whose lock is held by
+    // a running copy of the program is kept. Returns how many were removed.
+    static int removeStale(const QString& tempFolder);
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};

@@ -1,0 +1,30 @@
+#include "engine/SaveRules.h"
+
+#include "fs/PathHelpers.h"
+
+namespace SaveRules {
+
+QString outputName(const QString& inputPath, SaveNaming naming)
+{
+    const QString name = namePart(inputPath);
+    if (naming == SaveNaming::KeepName)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return name + QStringLiteral("-reduced");
+    return name.left(dot) + QStringLiteral("-reduced.") + name.mid(dot + 1);
+}
+
+QString destinationPath(const QString& inputPath, const SaveOptions& options)
+{
+    const QString folder
+        = options.destination == SaveDestination::ChosenFolder ? options.outputFolder : folderPart(inputPath);
+    return cleanPath(folder + QLatin1Char('/') + outputName(inputPath, options.naming));
+}
+
+bool destinationUsable(const SaveOptions& options)
+{
+    return options.destination == SaveDestination::OriginalFolder || folderExists(options.outputFolder);
+}
+
+} // namespace SaveRules

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Where a reduced file is saved and under which name.
+enum class SaveDestination { ChosenFolder, OriginalFolder };
+enum class SaveNaming { Reduced, KeepName };
+
+struct SaveOptions {
+    SaveDestination destination = SaveDestination::ChosenFolder;
+    SaveNaming naming = SaveNaming::Reduced;
+    QString outputFolder; // used only for ChosenFolder, taken as typed
+};
+
+namespace SaveRules {
+
+// "scan.tif" -> "scan-reduced.tif" (Reduced) or "scan.tif" (KeepName); the
+// stem keeps further dots; a name without a dot gets "-reduced" appended.
+QString outputName(const QString& inputPath, SaveNaming naming);
+
+// Destination folder + "/" + output name, cleaned of doubled separators.
+QString destinationPath(const QString& inputPath, const SaveOptions& options);
+
+// False when the chosen folder does not exist (only asked for ChosenFolder).
+bool destinationUsable(const SaveOptions& options);
+
+} // namespace SaveRules

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QByteArray>
+
+// The bytes of the converter program carried inside this executable.
+QByteArray embeddedConverterImage();

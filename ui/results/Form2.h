@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/ResultRow.h"
+#include "engine/RunHost.h"
+#include "engine/SaveRules.h"
+#include "ui/results/Form2Widgets.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+struct Services;
+class PointerConvention;
+class RunFolder;
+
+// The results window: one row per input file of the last run, the save
+// options, and the reduced files of that run until "< Back" or closing.
+class Form2 : public QWidget, public ResultSink {
+    Q_OBJECT
+public:
+    explicit Form2(Services& services, QWidget* parent = nullptr);
+    ~Form2() override;
+
+    // Window creation steps; the constructor runs them.
+    void Form_Load();
+
+    // Shown again by "< Back"; messages are titled with `title`.
+    void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
+    void setMessageTitle(const QString& title) { m_messageTitle = title; }
+    // What closing this window does after deleting the reduced files
+    // (by default the program ends).
+    void setEndProgramHandler(std::function<void()> handler) { m_endProgram = std::move(handler); }
+
+    // ResultSink
+    void beginResults(std::shared_ptr<RunFolder> folder) override;
+    void appendRow(const ResultRow& row) override;
+    void updateRow(int index, const ResultRow& row) override;
+    void clearResults();
+
+    const QList<ResultRow>& rows() const { return m_rows; }
+    // The reduced file path of every row, in row order.
+    QStringList mColFiles() const;
+    SaveOptions saveOptions() const;
+    bool isSaving() const { return m_saving; }
+    const Form2Widgets& widgets() const { return m_ui; }
+    PointerConvention* pointer() const { return m_pointer; }
+
+    void PushButton6_Click(); // "Save Results"
+    void PushButton7_Click(); // "..."
+    void PushButton8_Click(); // "< Back"
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setUpPointerConvention();
+    void connectHandlers();
+    void optionClicked();
+    void deleteReducedFiles();
+    void showRow(int index);
+
+    Services& m_services;
+    Form2Widgets m_ui;
+    PointerConvention* m_pointer = nullptr;
+    QList<ResultRow> m_rows;
+    std::shared_ptr<RunFolder> m_folder;
+    QWidget* m_mainWindow = nullptr;
+    QString m_messageTitle = QStringLiteral("Velmora");
+    std::function<void()> m_endProgram;
+    bool m_saving = false;
+    bool m_closeAfterSave = false;
+    bool m_centred = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/RunHost.h"
+
+#include <QProgressBar>
+#include <QStringList>
+#include <QWidget>
+
+// The main window as "Start Reducing" sees it: the job list, the method
+// choice, the progress bar, the busy state and the window itself.
+class MainWindowPort : public RunHost {
+public:
+    virtual QStringList jobEntries() const = 0;
+    virtual QWidget* window() const = 0;
+};
+
+// Adapts any main window with the run's public API (jobEntries(),
+// selectedMethodPosition(), progressBar(), setBusy()) to the port, so this
+// library needs no link to the main window's own.
+template <class MainWindow> class MainWindowAdapter : public MainWindowPort {
+public:
+    explicit MainWindowAdapter(MainWindow& window)
+        : m_window(window)
+    {
+    }
+    QStringList jobEntries() const override { return m_window.jobEntries(); }
+    int selectedMethodPosition() const override { return m_window.selectedMethodPosition(); }
+    void setBusy(bool busy) override { m_window.setBusy(busy); }
+    QWidget* window() const override { return &m_window; }
+    void setProgressValue(int value) override
+    {
+        QProgressBar* bar = m_window.progressBar();
+        bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
+    }
+    void setProgressText(const QString& text) override
+    {
+        QProgressBar* bar = m_window.progressBar();
+        bar->setTextVisible(true);
+        bar->setFormat(text);
+    }
+
+private:
+    MainWindow& m_window;
+};
