@@ -37,7 +37,8 @@ void quietCopy(const QString& src, const QString& dst)
     QFile source(src);
     if (!source.open(QIODevice::ReadOnly))
         return;
-    QTemporaryFile beside(dst + QStringLiteral(".XXXXXX"));
+    // A short hidden name beside dst, so a long dst name cannot make it too long.
+    QTemporaryFile beside(folderPart(dst) + QStringLiteral(".velmora-copy-XXXXXX"));
     if (!beside.open() || !copyContents(source, beside))
         return;
     beside.setPermissions(source.permissions());

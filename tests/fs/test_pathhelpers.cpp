@@ -190,6 +190,9 @@ private slots:
         QCOMPARE(contentsOf(at("ro/out.tif")), QByteArray("old"));
         quietCopy(at("ro/in.tif"), at("ro/fresh.tif"));
         QCOMPARE(contentsOf(at("ro/fresh.tif")), QByteArray("new"));
+        const QString longestName = QString(251, QLatin1Char('n')) + ".tif"; // 255 bytes, the most allowed
+        quietCopy(at("ro/in.tif"), at("ro/" + longestName));
+        QCOMPARE(contentsOf(at("ro/" + longestName)), QByteArray("new"));
     }
 
     void desktopFolderEndsWithSeparator()

@@ -15,6 +15,7 @@ public:
         QString title;
         QString text;
         QString extra; // prompt prefill, file filter or start folder
+        QWidget* owner = nullptr;
     };
 
     QQueue<QString> promptAnswers;
@@ -23,32 +24,33 @@ public:
     QQueue<QString> folderAnswers;
     QList<Shown> shown;
 
-    void message(QWidget*, const QString& title, const QString& text) override
+    void message(QWidget* owner, const QString& title, const QString& text) override
     {
-        shown.append({ Kind::Message, title, text, {} });
+        shown.append({ Kind::Message, title, text, {}, owner });
     }
-    bool askYesNo(QWidget*, const QString& title, const QString& text) override
+    bool askYesNo(QWidget* owner, const QString& title, const QString& text) override
     {
-        shown.append({ Kind::Question, title, text, {} });
+        shown.append({ Kind::Question, title, text, {}, owner });
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.dequeue();
     }
-    void applicationError(QWidget*, const QString& text) override
+    void applicationError(QWidget* owner, const QString& text) override
     {
-        shown.append({ Kind::Error, QStringLiteral("Application Error"), text, {} });
+        shown.append({ Kind::Error, QStringLiteral("Application Error"), text, {}, owner });
     }
-    QString prompt(QWidget*, const QString& title, const QString& message, const QString& prefill) override
+    QString prompt(
+        QWidget* owner, const QString& title, const QString& message, const QString& prefill) override
     {
-        shown.append({ Kind::Prompt, title, message, prefill });
+        shown.append({ Kind::Prompt, title, message, prefill, owner });
         return promptAnswers.isEmpty() ? QString() : promptAnswers.dequeue();
     }
-    QStringList openFiles(QWidget*, const QString& title, const QString& filter) override
+    QStringList openFiles(QWidget* owner, const QString& title, const QString& filter) override
     {
-        shown.append({ Kind::OpenFiles, title, {}, filter });
+        shown.append({ Kind::OpenFiles, title, {}, filter, owner });
         return fileAnswers.isEmpty() ? QStringList() : fileAnswers.dequeue();
     }
-    QString pickFolder(QWidget*, const QString& title, const QString& startFolder) override
+    QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override
     {
-        shown.append({ Kind::PickFolder, title, {}, startFolder });
+        shown.append({ Kind::PickFolder, title, {}, startFolder, owner });
         return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
     }
 
