@@ -1,0 +1,396 @@
+#include "engine/ResultRow.h"
+#include "engine/RunFolder.h"
+#include "platform/QtSettingsStore.h"
+#include "tests/support/TestServices.h"
+#include "ui/results/Form2.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+QString settingsValue(const TestServices& t, const char* key)
+{
+    return t.settings.values().value(QLatin1String(key));
+}
+
+ResultRow reducedRow(const QString& input, const QString& reduced, qint64 before, qint64 after)
+{
+    ResultRow row;
+    row.inputPath = input;
+    row.reducedPath = reduced;
+    row.reduced = true;
+    row.bytesBefore = before;
+    row.bytesAfter = after;
+    row.sizeBefore = QStringLiteral("before");
+    row.sizeAfter = QStringLiteral("after");
+    return row;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// An event pump that runs a hook on every turn (what a user could do meanwhile).
+struct HookPump : EventPump {
+    std::function<void()> hook;
+    void processEvents() override
+    {
+        if (hook)
+            hook();
+    }
+};
+
+} // namespace
+
+// The results window: layout, options and their settings, browsing, going
+// back, closing and saving.
+class TestForm2 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void layoutFollowsTheDesign_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");
+        QTest::newRow("ListView1") << "ListView1" << QRect(120, 120, 7800, 3135);
+        QTest::newRow("Frame3") << "Frame3" << QRect(120, 3300, 7800, 1035);
+        QTest::newRow("Option3") << "Option3" << QRect(240, 300, 2895, 255);
+        QTest::newRow("Option4") << "Option4" << QRect(240, 650, 2895, 255);
+        QTest::newRow("Frame5") << "Frame5" << QRect(120, 4410, 7800, 1815);
+        QTest::newRow("Option1") << "Option1" << QRect(240, 300, 3615, 255);
+        QTest::newRow("Frame1") << "Frame1" << QRect(480, 510, 6840, 810);
+        QTest::newRow("Text1") << "Text1" << QRect(240, 300, 5670, 345);
+        QTest::newRow("PushButton7") << "PushButton7" << QRect(6000, 300, 600, 345);
+        QTest::newRow("Option2") << "Option2" << QRect(240, 1410, 3615, 255);
+        QTest::newRow("PushButton8") << "PushButton8" << QRect(120, 6340, 3720, 405);
+        QTest::newRow("PushButton6") << "PushButton6" << QRect(3960, 6340, 3960, 405);
+    }
+    void layoutFollowsTheDesign()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        TestServices t;
+        auto services = t.services();
+        Form2 form(services);
+        QCOMPARE(form.size(), QSize(536, 457));
+        auto* widget = form.findChild<QWidget*>(name);
+        QVERIFY(widget);
+        const auto px = [](int value) { return int(std::lround(value / 15.0)); };
+        QCOMPARE(
+            widget->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    }
+
+    void listColumnsCaptionsAndFonts()
+    {
+        TestServices t;
+        auto services = t.services();
+        Form2 form(services);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Velmora"));
+        QTreeWidget* list = form.widgets().ListView1;
+        QCOMPARE(list->headerItem()->text(0), QStringLiteral("Preview"));
+        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Size Before"));
+        QCOMPARE(list->headerItem()->text(2), QStringLiteral("Size After"));
+        QCOMPARE(list->columnWidth(0), 333);
+        QCOMPARE(list->columnWidth(1), 87);
+        QCOMPARE(list->columnWidth(2), 87);
+        QCOMPARE(form.widgets().Frame3->title(), QStringLiteral("Output Filename"));
+        QCOMPARE(form.widgets().Frame5->title(), QStringLiteral("Save Option"));
+        QCOMPARE(form.widgets().Option3->text(), QStringLiteral("Save x.tif as x-reduced.tif"));
+        QCOMPARE(form.widgets().Option4->text(), QStringLiteral("Save x.tiff as x.tiff"));
+        QCOMPARE(form.widgets().Option1->text(), QStringLiteral("Save results to this folder:"));
+        QCOMPARE(form.widgets().Option2->text(), QStringLiteral("Save results in folder of original file"));
+        QCOMPARE(form.widgets().PushButton6->text(), QStringLiteral("Save Results"));
+        QCOMPARE(form.widgets().PushButton7->text(), QStringLiteral("..."));
+        QCOMPARE(form.widgets().PushButton8->text(), QStringLiteral("< Back"));
+        QCOMPARE(list->font().family(), QStringLiteral("Arial"));
+        QVERIFY(list->font().bold());
+        QCOMPARE(list->font().pointSizeF(), 9.0);
+        QCOMPARE(form.widgets().PushButton6->font().pointSizeF(), 11.25);
+        QVERIFY(form.widgets().PushButton6->font().bold());
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    }
+
+    void firstStartUsesDefaultsAndStoresTheFolder()
+    {
+        TestServices t;
+        t.folders.desktop = QStringLiteral("/home/user/Desktop");
+        auto services = t.services();
+        Form2 form(services);
+        QCOMPARE(form.widgets().Text1->text(), QStringLiteral("/home/user/Desktop/"));
+        QCOMPARE(settingsValue(t, "Output Folder"), QStringLiteral("/home/user/Desktop/"));
+        QVERIFY(form.widgets().Option1->isChecked());
+        QVERIFY(form.widgets().Option3->isChecked());
+        QVERIFY(form.widgets().Frame1->isEnabled());
+        QVERIFY(t.dialogs.shown.isEmpty());
+    }
+
+    void storedOptionsSelectTheDestination_data()
+    {
+        QTest::addColumn<QString>("option1");
+        QTest::addColumn<QString>("option2");
+        QTest::addColumn<bool>("folderChosen");
+        QTest::newRow("folder") << "True"
+                                << "False" << true;
+        QTest::newRow("original") << "False"
+                                  << "True" << false;
+        QTest::newRow("both true: second wins") << "true"
+                                                << "-1" << false;
+        QTest::newRow("numbers") << "1"
+                                 << "0" << true;
+    }
+    void storedOptionsSelectTheDestination()
+    {
+        QFETCH(QString, option1);
+        QFETCH(QString, option2);
+        QFETCH(bool, folderChosen);
+        TestServices t;
+        t.settings.write(QStringLiteral("Option1"), option1);
+        t.settings.write(QStringLiteral("Option2"), option2);
+        auto services = t.services();
+        Form2 form(services);
+        QCOMPARE(form.widgets().Option1->isChecked(), folderChosen);
+        QCOMPARE(form.widgets().Option2->isChecked(), !folderChosen);
+        QCOMPARE(form.widgets().Frame1->isEnabled(), folderChosen);
+        QCOMPARE(form.widgets().Text1->isEnabled(), folderChosen);
+        QCOMPARE(form.widgets().PushButton7->isEnabled(), folderChosen);
+    }
+
+    void clickingADestinationStoresBoth()
+    {
+        TestServices t;
+        auto services = t.services();
+        Form2 form(services);
+        form.show();
+        QTest::mouseClick(form.widgets().Option2, Qt::LeftButton);
+        QCOMPARE(settingsValue(t, "Option1"), QStringLiteral("False"));
+        QCOMPARE(settingsValue(t, "Option2"), QStringLiteral("True"));
+        QVERIFY(!form.widgets().Frame1->isEnabled());
+        QTest::mouseClick(form.widgets().Option1, Qt::LeftButton);
+        QCOMPARE(settingsValue(t, "Option1"), QStringLiteral("True"));
+        QCOMPARE(settingsValue(t, "Option2"), QStringLiteral("False"));
+        QVERIFY(form.widgets().Frame1->isEnabled());
+    }
+
+    void browsingSetsTheFolder_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("folder") << "/data/out"
+                                << "/data/out/";
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("trailing /") << "/data/out/"
+                                    << "/data/out/";
+    }
+    void browsingSetsTheFolder()
+    {
+        QFETCH(QString, picked);
+        QFETCH(QString, text);
+        TestServices t;
+        t.settings.write(QStringLiteral("LastFolderDot"), QStringLiteral("/data/last"));
+        t.dialogs.folderAnswers.enqueue(picked);
+        auto services = t.services();
+        Form2 form(services);
+        form.PushButton7_Click();
+        const auto asked = t.dialogs.shownOf(ScriptedDialogs::Kind::PickFolder);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().title, QStringLiteral("Please select folder:"));
+        QCOMPARE(asked.first().extra, QStringLiteral("/data/last"));
+        QCOMPARE(form.widgets().Text1->text(), text);
+        QCOMPARE(settingsValue(t, "Output Folder"), text);
+        QCOMPARE(settingsValue(t, "LastFolderDot"), picked);
+    }
+
+    void cancelledBrowsingChangesNothing()
+    {
+        TestServices t;
+        t.settings.write(QStringLiteral("Output Folder"), QStringLiteral("/typed/"));
+        auto services = t.services();
+        Form2 form(services);
+        form.PushButton7_Click();
+        QCOMPARE(form.widgets().Text1->text(), QStringLiteral("/typed/"));
+        QCOMPARE(settingsValue(t, "Output Folder"), QStringLiteral("/typed/"));
+        QVERIFY(!t.settings.contains(QStringLiteral("LastFolderDot")));
+    }
+
+    void settingsSurviveTwoProgramStarts()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("velmora.ini"));
+        TestServices t;
+        t.dialogs.folderAnswers.enqueue(QStringLiteral("/picked/folder"));
+        {
+            QtSettingsStore store(ini);
+            Services services { store, t.dialogs, t.shell, t.folders, t.pump };
+            Form2 first(services);
+            first.show();
+            first.PushButton7_Click();
+            QTest::mouseClick(first.widgets().Option4, Qt::LeftButton);
+            QTest::mouseClick(first.widgets().Option2, Qt::LeftButton);
+        }
+        QtSettingsStore store(ini);
+        Services services { store, t.dialogs, t.shell, t.folders, t.pump };
+        Form2 second(services);
+        QCOMPARE(second.widgets().Text1->text(), QStringLiteral("/picked/folder/"));
+        QVERIFY(second.widgets().Option2->isChecked());
+        QVERIFY(!second.widgets().Frame1->isEnabled());
+        QVERIFY(second.widgets().Option3->isChecked()); // the naming choice is not kept
+        QCOMPARE(store.read(QStringLiteral("LastFolderDot"), QString()), QStringLiteral("/picked/folder"));
+        QCOMPARE(store.read(QStringLiteral("Option1"), QString()), QStringLiteral("False"));
+    }
+
+    void rowsCarryToolTips()
+    {
+        TestServices t;
+        auto services = t.services();
+        Form2 form(services);
+        form.beginResults(nullptr);
+        form.appendRow(reducedRow(QStringLiteral("/in/a.tif"), QStringLiteral("/run/p1.tif"), 1000, 250));
+        form.appendRow(reducedRow(QStringLiteral("/in/b.tif"), QStringLiteral("/run/p2.tif"), 1000, 1200));
+        ResultRow failed;
+        failed.inputPath = QStringLiteral("/in/c.tif");
+        failed.reducedPath = QStringLiteral("/run/p3.tif");
+        failed.sizeAfter = QString::fromLatin1(kFailToReduce);
+        failed.failureReason = QStringLiteral("not a TIFF file");
+        form.appendRow(failed);
+        QTreeWidget* list = form.widgets().ListView1;
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("/in/a.tif"));
+        QCOMPARE(list->topLevelItem(0)->toolTip(2), QStringLiteral("Saved 75.0%"));
+        QCOMPARE(list->topLevelItem(1)->toolTip(0), QStringLiteral("Grew by 20.0%"));
+        QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("Fail to reduce"));
+        QCOMPARE(list->topLevelItem(2)->toolTip(2), QStringLiteral("not a TIFF file"));
+        QCOMPARE(form.mColFiles(),
+            (QStringList { QStringLiteral("/run/p1.tif"), QStringLiteral("/run/p2.tif"),
+                QStringLiteral("/run/p3.tif") }));
+    }
+
+    void backDeletesTheReducedFilesAndShowsTheMainWindow()
+    {
+        QTemporaryDir temp;
+        TestServices t;
+        auto services = t.services();
+        QWidget mainWindow;
+        Form2 form(services);
+        form.setMainWindow(&mainWindow);
+        auto folder = std::make_shared<RunFolder>(temp.path());
+        const QString reduced = folder->path() + QStringLiteral("/pelorn12345678.tif");
+        writeFile(reduced, "reduced");
+        form.beginResults(folder);
+        form.appendRow(reducedRow(QStringLiteral("/in/a.tif"), reduced, 10, 7));
+        form.show();
+        QTest::mouseClick(form.widgets().PushButton8, Qt::LeftButton);
+        QVERIFY(!QFileInfo::exists(reduced));
+        QVERIFY(!QFileInfo::exists(folder->path()));
+        QVERIFY(mainWindow.isVisible());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.mColFiles(), QStringList { reduced }); // kept until the next run
+        QVERIFY(t.dialogs.shown.isEmpty());
+    }
+
+    void closingDeletesTheReducedFilesAndEndsTheProgram()
+    {
+        QTemporaryDir temp;
+        TestServices t;
+        auto services = t.services();
+        Form2 form(services);
+        int ended = 0;
+        form.setEndProgramHandler([&] { ++ended; });
+        auto folder = std::make_shared<RunFolder>(temp.path());
+        const QString reduced = folder->path() + QStringLiteral("/pelorn12345678.tif");
+        writeFile(reduced, "reduced");
+        form.beginResults(folder);
+        form.appendRow(reducedRow(QStringLiteral("/in/a.tif"), reduced, 10, 7));
+        form.show();
+        QVERIFY(form.close());
+        QCOMPARE(ended, 1);
+        QVERIFY(!QFileInfo::exists(reduced));
+        QVERIFY(!QFileInfo::exists(folder->path()));
+    }
+
+    void savingEndsWithDoneOrRefusesAMissingFolder()
+    {
+        QTemporaryDir temp;
+        TestServices t;
+        auto services = t.services();
+        Form2 form(services);
+        form.setMessageTitle(QStringLiteral("Velmora"));
+        const QString reduced = temp.filePath(QStringLiteral("pelorn1.tif"));
+        writeFile(reduced, "reduced");
+        form.beginResults(nullptr);
+        form.appendRow(reducedRow(temp.filePath(QStringLiteral("scan.tif")), reduced, 10, 7));
+
+        form.widgets().Text1->setText(temp.filePath(QStringLiteral("missing")));
+        form.PushButton6_Click();
+        form.widgets().Text1->setText(temp.path());
+        form.PushButton6_Click();
+        const auto messages = t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(0).text, QStringLiteral("Folder does not exist. Please select another folder."));
+        QCOMPARE(messages.at(0).title, QStringLiteral("Velmora"));
+        QCOMPARE(messages.at(1).text, QStringLiteral("Done."));
+        QFile saved(temp.filePath(QStringLiteral("scan-reduced.tif")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("reduced"));
+    }
+
+    void whileSavingSaveAndBackAreRefusedAndCloseWaits()
+    {
+        QTemporaryDir temp;
+        TestServices t;
+        HookPump pump;
+        Services services { t.settings, t.dialogs, t.shell, t.folders, pump };
+        QWidget mainWindow;
+        Form2 form(services);
+        form.setMainWindow(&mainWindow);
+        int ended = 0;
+        form.setEndProgramHandler([&] { ++ended; });
+        auto folder = std::make_shared<RunFolder>(temp.path());
+        form.beginResults(folder);
+        for (int i = 1; i <= 3; ++i) {
+            const QString reduced = folder->path() + QStringLiteral("/pelorn%1.tif").arg(i);
+            writeFile(reduced, "reduced");
+            form.appendRow(reducedRow(temp.filePath(QStringLiteral("scan%1.tif").arg(i)), reduced, 10, 7));
+        }
+        form.widgets().Text1->setText(temp.path());
+        form.show();
+        bool pressed = false;
+        pump.hook = [&] {
+            if (pressed || !form.isSaving())
+                return;
+            pressed = true;
+            form.PushButton6_Click();
+            form.PushButton8_Click();
+            form.close();
+            QVERIFY(form.isVisible());
+            QCOMPARE(ended, 0);
+        };
+        form.PushButton6_Click();
+        QVERIFY(pressed);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(QFileInfo::exists(temp.filePath(QStringLiteral("scan%1-reduced.tif").arg(i))));
+        const auto messages = t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
+        QCOMPARE(messages.size(), 1); // one save, one "Done."
+        QVERIFY(!mainWindow.isVisible()); // "< Back" was refused
+        QCOMPARE(ended, 1); // the close went ahead once the save was done
+        QVERIFY(!QFileInfo::exists(folder->path()));
+    }
+};
+
+QTEST_MAIN(TestForm2)
+#include "test_form2.moc"
