@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Checks a Velmora .deb the way a user meets it: unpacks it with dpkg -x into a
+# throw-away folder tree, checks the installed layout and the declared
+# dependencies, then starts the unpacked program (through its launcher link)
+# with a throw-away home on the X display in $DISPLAY, or on a private Xvfb.
+# The program must start, stay up, print nothing, and record its sample files.
+#   bash scripts/check-package.sh [build/velmora_<version>_<arch>.deb]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+deb=${1:-$(ls -1 "$root"/build/velmora_*.deb | tail -n 1)}
+deb=$(realpath "$deb")
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+dpkg -x "$deb" "$work/root"
+usr=$work/root/usr
+program=$usr/lib/velmora
+[ -x "$program/velmora" ] || fail "no program in lib/velmora"
+[ "$(readlink "$usr/bin/velmora")" = ../lib/velmora/velmora ] || fail "bin/velmora is not the launcher link"
+[ -x "$usr/bin/velmora" ] || fail "the launcher link leads nowhere"
+for f in HAND-M.CUR drag.ico Samples/letter-3-pages-black-white.tif Samples/book-page-grey.tif \
+  Samples/lake-photo-colour.tif; do
+  [ -s "$program/$f" ] || fail "missing lib/velmora/$f"
+done
+[ -s "$usr/share/applications/velmora.desktop" ] || fail "no desktop entry"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$usr/share/applications/velmora.desktop" || fail "desktop entry not valid"
+fi
+[ -s "$usr/share/icons/hicolor/scalable/apps/velmora.svg" ] || fail "no scalable icon"
+[ -s "$usr/share/icons/hicolor/256x256/apps/velmora.png" ] || fail "no bitmap icon"
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in libtiff6 libqt6widgets6 libqt6gui6 fonts-liberation; do
+  grep -q "\b$p\b" <<<"$depends" || fail "package does not depend on $p"
+done
+echo "tree and dependencies: ok ($(cd "$work/root" && find . -type f | wc -l) files)"
+
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 77 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { export DISPLAY=:$n; break; }
+  done
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+fi
+
+home=$work/home
+mkdir -p "$home/Desktop"
+mkdir -m 700 "$work/runtime"
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+  DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$usr/bin/velmora" >"$work/out" 2>"$work/err" &
+app=$!
+pids+=("$app")
+recorded=""
+for _ in $(seq 150); do
+  kill -0 "$app" 2>/dev/null || { cat "$work/err" >&2; fail "the program ended at start"; }
+  if grep -rqs '^Snapshot=.' "$home/.config"; then recorded=yes; break; fi
+  sleep 0.1
+done
+[ -n "$recorded" ] || fail "the program did not record the sample files of lib/velmora/Samples"
+sleep 1
+kill -0 "$app" 2>/dev/null || { cat "$work/err" >&2; fail "the program ended after start"; }
+if [ -s "$work/err" ] || [ -s "$work/out" ]; then
+  cat "$work/out" "$work/err" >&2
+  fail "the program printed messages at start"
+fi
+echo "unpacked program: started on $DISPLAY, recorded its sample files, printed nothing"

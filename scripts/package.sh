@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Velmora: a Release build in ./build (or
+# $VELMORA_BUILD_DIR), then CPack writes build/velmora_<version>_<arch>.deb.
+# Install it with: apt install ./build/velmora_*.deb
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VELMORA_BUILD_DIR:-$root/build}
+# The test package list carries dpkg-dev (dpkg-shlibdeps, for the declared
+# library dependencies) and file, which CPack uses to find the binaries.
+bash "$root/scripts/deps.sh" test
+VELMORA_BUILD_DIR=$build bash "$root/scripts/build.sh"
+(cd "$build" && cpack -G DEB >/dev/null)
+ls -1 "$build"/velmora_*.deb
