@@ -1,0 +1,74 @@
+#pragma once
+
+// Small helpers shared by the main window's tests.
+
+#include "ui/main/Form1.h"
+#include "ui/main/JobListView.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <memory>
+
+namespace kit {
+
+// Writes a small file, making its folder first.
+inline void writeFile(const QString& path, const QByteArray& content = QByteArrayLiteral("x"))
+{
+    QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+}
+
+inline QTreeWidget* listOf(Form1& form)
+{
+    return form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+}
+
+inline QComboBox* comboOf(Form1& form)
+{
+    return form.findChild<QComboBox*>(QStringLiteral("Combo1"));
+}
+
+inline QPushButton* button(Form1& form, const char* name)
+{
+    return form.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+inline void selectRow(Form1& form, int row)
+{
+    QTreeWidget* list = listOf(form);
+    list->setCurrentItem(list->topLevelItem(row));
+}
+
+// Sends one mouse event to the list's entry area, at pos within it and with the
+// given screen row.
+inline void mouseOnList(Form1& form, QEvent::Type type, const QPoint& pos, int screenY = 340,
+    Qt::MouseButtons held = Qt::LeftButton)
+{
+    QWidget* viewport = listOf(form)->viewport();
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(pos), QPointF(pos.x(), screenY), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+inline QPoint centreOfRow(Form1& form, int row)
+{
+    QTreeWidget* list = listOf(form);
+    return list->visualItemRect(list->topLevelItem(row)).center();
+}
+
+// A point in the list's entry area below the last entry.
+inline QPoint belowLastRow(Form1& form)
+{
+    QWidget* viewport = listOf(form)->viewport();
+    return QPoint(20, viewport->height() - 3);
+}
+
+} // namespace kit

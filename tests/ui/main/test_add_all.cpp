@@ -1,0 +1,167 @@
+// "Add All TIFF File(s) In Folder": the extension prompt, the folder picker,
+// the settings they write, the busy state during the scan and the files taken.
+
+#include "platform/EventPump.h"
+#include "tests/support/TestServices.h"
+#include "tests/ui/main/Form1TestKit.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+// Records whether the window was busy each time the scan lets events run.
+class BusyWatchingPump : public EventPump {
+public:
+    void processEvents() override
+    {
+        if (form)
+            busySeen.append(form->isBusy());
+    }
+    Form1* form = nullptr;
+    QList<bool> busySeen;
+};
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class TestAddAll : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir root;
+    QString tree;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        tree = root.path() + "/tree";
+        kit::writeFile(tree + "/x.tif");
+        kit::writeFile(tree + "/y.TIF");
+        kit::writeFile(tree + "/z.txt");
+        kit::writeFile(tree + "/~temp.tif");
+        kit::writeFile(tree + "/.hidden.tif");
+        kit::writeFile(tree + "/.shown.tif");
+        QFile::setPermissions(tree + "/.shown.tif", QFileDevice::ReadOwner);
+        kit::writeFile(tree + "/sub/w.Tif");
+        kit::writeFile(tree + "/sub/x.tif.txt");
+        QDir().mkpath(tree + "/folder.tif");
+    }
+
+    void typedExtensionMatchesInAnyCase()
+    {
+        TestServices t;
+        BusyWatchingPump pump;
+        Services services { t.settings, t.dialogs, t.shell, t.folders, pump };
+        Form1 form(services);
+        pump.form = &form;
+        form.Form_Load();
+        form.appendJobEntry(tree + "/x.tif");
+        t.dialogs.promptAnswers.enqueue("TIF");
+        t.dialogs.folderAnswers.enqueue(tree);
+        kit::button(form, "PushButton3")->click();
+
+        const QStringList entries = form.jobEntries();
+        QCOMPARE(entries.size(), 5);
+        QCOMPARE(entries[0], tree + "/x.tif"); // already there, added again below
+        QCOMPARE(sorted(entries.mid(1, 3)),
+            (QStringList { tree + "/.shown.tif", tree + "/x.tif", tree + "/y.TIF" }));
+        QCOMPARE(entries[4], tree + "/sub/w.Tif");
+        QCOMPARE(t.settings.values().value("Extension"), QString("TIF"));
+        QCOMPARE(t.settings.values().value("LastFolder"), tree);
+        QVERIFY(t.dialogs.errorTexts().isEmpty());
+
+        QVERIFY(!pump.busySeen.isEmpty());
+        QVERIFY(!pump.busySeen.contains(false));
+        QVERIFY(!form.isBusy());
+        QCOMPARE(form.pointerKind(), PointerKind::Default);
+    }
+
+    void promptAndPickerAsShown()
+    {
+        TestServices t;
+        t.settings.write("LastFolder", "/previous");
+        Form1 form(t.services());
+        form.Form_Load();
+        t.dialogs.promptAnswers.enqueue("tif");
+        kit::button(form, "PushButton3")->click();
+
+        const QList<ScriptedDialogs::Shown> prompts = t.dialogs.shownOf(Kind::Prompt);
+        QCOMPARE(prompts.size(), 1);
+        QCOMPARE(prompts[0].title, QString("Velmora"));
+        QCOMPARE(prompts[0].text,
+            QString(
+                "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
+                "files, etc.)"));
+        QCOMPARE(prompts[0].extra, QString("tif")); // default prefill
+        const QList<ScriptedDialogs::Shown> pickers = t.dialogs.shownOf(Kind::PickFolder);
+        QCOMPARE(pickers.size(), 1);
+        QCOMPARE(pickers[0].title, QString("Please select folder:"));
+        QCOMPARE(pickers[0].extra, QString("/previous"));
+    }
+
+    void cancelAtThePromptChangesNoSetting()
+    {
+        TestServices t;
+        t.settings.write("Extension", "png");
+        Form1 form(t.services());
+        form.Form_Load();
+        kit::button(form, "PushButton3")->click(); // unscripted prompt answers Cancel
+        QCOMPARE(t.dialogs.shownOf(Kind::Prompt).value(0).extra, QString("png"));
+        QVERIFY(t.dialogs.shownOf(Kind::PickFolder).isEmpty());
+        QCOMPARE(t.settings.values().value("Extension"), QString("png"));
+        QVERIFY(!t.settings.contains("LastFolder"));
+        QVERIFY(form.jobEntries().isEmpty());
+    }
+
+    void cancelAtThePickerKeepsOnlyTheExtension()
+    {
+        TestServices t;
+        t.settings.write("LastFolder", "/previous");
+        Form1 form(t.services());
+        form.Form_Load();
+        t.dialogs.promptAnswers.enqueue("txt");
+        kit::button(form, "PushButton3")->click(); // unscripted picker answers Cancel
+        QCOMPARE(t.settings.values().value("Extension"), QString("txt"));
+        QCOMPARE(t.settings.values().value("LastFolder"), QString("/previous"));
+        QVERIFY(form.jobEntries().isEmpty());
+        QVERIFY(!form.isBusy());
+    }
+
+    void starTakesEveryFileButTheSkippedOnes()
+    {
+        TestServices t;
+        Form1 form(t.services());
+        form.Form_Load();
+        t.dialogs.promptAnswers.enqueue("*");
+        t.dialogs.folderAnswers.enqueue(tree);
+        kit::button(form, "PushButton3")->click();
+        QCOMPARE(sorted(form.jobEntries()),
+            sorted({ tree + "/.shown.tif", tree + "/x.tif", tree + "/y.TIF", tree + "/z.txt",
+                tree + "/sub/w.Tif", tree + "/sub/x.tif.txt" }));
+    }
+
+    void extensionWithItsDotFindsNothingQuietly()
+    {
+        TestServices t;
+        Form1 form(t.services());
+        form.Form_Load();
+        t.dialogs.promptAnswers.enqueue(".tif");
+        t.dialogs.folderAnswers.enqueue(tree);
+        kit::button(form, "PushButton3")->click();
+        QVERIFY(form.jobEntries().isEmpty());
+        QVERIFY(t.dialogs.shownOf(Kind::Message).isEmpty());
+        QVERIFY(t.dialogs.errorTexts().isEmpty());
+        QCOMPARE(t.settings.values().value("Extension"), QString(".tif"));
+    }
+};
+
+QTEST_MAIN(TestAddAll)
+#include "test_add_all.moc"

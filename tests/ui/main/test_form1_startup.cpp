@@ -1,0 +1,321 @@
+// Start-up of the main window: the method list and its "Combo" restore, the
+// sample record, the caption and column, the Help message, the home-page draw,
+// the fixed layout and the end of the program on closing.
+
+#include "engine/MethodTable.h"
+#include "engine/TextScramble.h"
+#include "tests/support/TestServices.h"
+#include "tests/ui/main/Form1TestKit.h"
+#include "ui/main/Form1Layout.h"
+#include "ui/main/MakerPages.h"
+#include "ui/main/ShortTitle.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTest>
+
+using Kind = ScriptedDialogs::Kind;
+
+class TestForm1Startup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void firstStartSelectsSecondMethodAndRecordsSamples()
+    {
+        QTemporaryDir program;
+        kit::writeFile(program.path() + "/Samples/one.tif");
+        TestServices t;
+        t.folders.program = program.path();
+        Form1 form(t.services());
+        form.Form_Load();
+
+        QCOMPARE(kit::comboOf(form)->count(), 8);
+        QStringList shownCaptions;
+        for (int i = 0; i < 8; ++i)
+            shownCaptions.append(kit::comboOf(form)->itemText(i));
+        QCOMPARE(shownCaptions, MethodTable::captions());
+        QCOMPARE(form.selectedMethodPosition(), 1);
+        QCOMPARE(t.settings.values().value("Combo"), QString("1"));
+        QVERIFY(t.dialogs.shown.isEmpty());
+
+        const QString snapshot = t.settings.values().value("Snapshot");
+        QVERIFY(!snapshot.isEmpty());
+        QCOMPARE(UnscrambleText(snapshot, kScrambleKey), program.path() + "/Samples/one.tif");
+    }
+
+    void emptySampleRecordIsStoredEmptyAndRecordedAgainNextStart()
+    {
+        TestServices t;
+        t.folders.program = QStringLiteral("/nonexistent/velmora");
+        Form1 first(t.services());
+        first.Form_Load();
+        QVERIFY(t.settings.contains("Snapshot"));
+        QCOMPARE(t.settings.values().value("Snapshot"), QString());
+
+        QTemporaryDir program;
+        kit::writeFile(program.path() + "/Samples/a.tif");
+        t.folders.program = program.path();
+        Form1 second(t.services());
+        second.Form_Load();
+        QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
+            program.path() + "/Samples/a.tif");
+    }
+
+    void recordedSamplesAreNeverRecordedAgain()
+    {
+        QTemporaryDir program;
+        kit::writeFile(program.path() + "/Samples/new.tif");
+        TestServices t;
+        t.folders.program = program.path();
+        t.settings.write("Snapshot", ScrambleText("/old/Samples/a.tif", kScrambleKey));
+        Form1 form(t.services());
+        form.Form_Load();
+        QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
+            QString("/old/Samples/a.tif"));
+    }
+
+    void comboRestore_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("failure"); // description in the one error box, or empty
+        QTest::newRow("eighth") << "7" << 7 << "";
+        QTest::newRow("first") << "0" << 0 << "";
+        QTest::newRow("none") << "-1" << -1 << "";
+        QTest::newRow("blanks around") << " 3 " << 3 << "";
+        QTest::newRow("half rounds to even") << "2.5" << 2 << "";
+        QTest::newRow("not a number") << "x" << -1 << "Type mismatch";
+        QTest::newRow("empty text") << "" << -1 << "Type mismatch";
+        QTest::newRow("past the list") << "9" << -1 << "Invalid property value";
+        QTest::newRow("below none") << "-2" << -1 << "Invalid property value";
+        QTest::newRow("beyond 16 bits") << "70000" << -1 << "Overflow";
+    }
+
+    void comboRestore()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, selected);
+        QFETCH(QString, failure);
+        TestServices t;
+        t.settings.write("Combo", stored);
+        Form1 form(t.services());
+        form.Form_Load();
+
+        QCOMPARE(form.selectedMethodPosition(), selected);
+        const QStringList errors = t.dialogs.errorTexts();
+        if (failure.isEmpty()) {
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+            QCOMPARE(t.settings.values().value("Combo"), selected == -1 ? stored : QString::number(selected));
+            return;
+        }
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith(failure + "\r\nin Molvane2021/08/31.Form1.Form_Load at line "));
+        QCOMPARE(t.settings.values().value("Combo"), stored);
+        QVERIFY(!form.windowTitle().isEmpty()); // the sequence went on around the failure
+    }
+
+    void everySelectionChangeIsStored()
+    {
+        TestServices t;
+        Form1 form(t.services());
+        form.Form_Load();
+        kit::comboOf(form)->setCurrentIndex(5);
+        QCOMPARE(t.settings.values().value("Combo"), QString("5"));
+        kit::comboOf(form)->setCurrentIndex(0);
+        QCOMPARE(t.settings.values().value("Combo"), QString("0"));
+    }
+
+    void captionAndColumn()
+    {
+        TestServices t;
+        Form1 form(t.services());
+        form.Form_Load();
+        QCOMPARE(form.windowTitle(), QString("Velmora"));
+        QTreeWidget* list = kit::listOf(form);
+        QCOMPARE(list->columnCount(), 1);
+        QCOMPARE(list->headerItem()->text(0), QString("TIFF File(s)"));
+        QCOMPARE(list->columnWidth(0), 467);
+        QVERIFY(!list->isHeaderHidden());
+        QCOMPARE(list->toolTip(),
+            QString(
+                "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
+                "window to reveal full names."));
+    }
+
+    void columnCanBeWidenedPastTheList()
+    {
+        TestServices t;
+        Form1 form(t.services());
+        form.Form_Load();
+        form.appendJobEntry("/a/very/long/path/" + QString(200, 'x') + ".tif");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTreeWidget* list = kit::listOf(form);
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        list->header()->resizeSection(0, 1200);
+        QCoreApplication::processEvents();
+        QCOMPARE(list->columnWidth(0), 1200);
+        QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+    }
+
+    void helpMessage()
+    {
+        TestServices t;
+        Form1 form(t.services());
+        form.Form_Load();
+        kit::button(form, "PushButton5")->click();
+        QCOMPARE(t.dialogs.shown.size(), 1);
+        const ScriptedDialogs::Shown& box = t.dialogs.shown[0];
+        QCOMPARE(box.kind, Kind::Message);
+        QCOMPARE(box.title, QString("Velmora"));
+        QCOMPARE(box.text,
+            QString("Questions? Please contact Team Kestrova at https://www.kestrova.example/contact/"));
+        QVERIFY(QString(kContactPageAddress).endsWith("/contact/"));
+    }
+
+    void homePageDraw_data()
+    {
+        QTest::addColumn<double>("uniform");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("draws 1") << 0.0 << false;
+        QTest::newRow("draws 6") << 0.0599 << false;
+        QTest::newRow("draws 7") << 0.06 << true;
+        QTest::newRow("draws 7 at top") << 0.0699 << true;
+        QTest::newRow("draws 8") << 0.07 << false;
+        QTest::newRow("draws 100") << 0.9999 << false;
+    }
+
+    void homePageDraw()
+    {
+        QFETCH(double, uniform);
+        QFETCH(bool, opened);
+        TestServices t;
+        Form1 form(t.services());
+        form.setRandomSource([uniform] { return uniform; });
+        form.Form_Load();
+        QCOMPARE(t.shell.openedUrls, opened ? QStringList { kHomePageAddress } : QStringList {});
+        QVERIFY(t.dialogs.shown.isEmpty());
+    }
+
+    void drawCoversOneToHundred()
+    {
+        QCOMPARE(::homePageDraw(0.0), 1);
+        QCOMPARE(::homePageDraw(0.999999), 100);
+    }
+
+    void shortTitleRule_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one word stays whole") << "Velmora"
+                                              << "Velmora";
+        QTest::newRow("last word goes") << "Velmora TIFF Reducer"
+                                        << "Velmora TIFF";
+        QTest::newRow("shortened to 40") << "Velmora reduces the size of TIFF files quickly and safely"
+                                         << "Velmora reduces the size of TIFF files";
+    }
+
+    void shortTitleRule()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        QCOMPARE(shortTitle(title), expected);
+    }
+
+    void fixedLayout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Help") << "PushButton5" << QRect(8, 8, 520, 27) << "Help";
+        QTest::newRow("list") << "ListView1" << QRect(8, 42, 520, 169) << "";
+        QTest::newRow("add") << "PushButton1" << QRect(8, 217, 256, 27) << "Add TIFF File(s)";
+        QTest::newRow("add all") << "PushButton3" << QRect(272, 217, 256, 27)
+                                 << "Add All TIFF File(s) In Folder";
+        QTest::newRow("clear") << "PushButton7" << QRect(8, 251, 256, 27) << "Clear List";
+        QTest::newRow("samples") << "PushButton8" << QRect(272, 251, 256, 27) << "Load Sample/Example Files";
+        QTest::newRow("frame") << "Frame1" << QRect(8, 280, 520, 53) << "Compression Method";
+        QTest::newRow("methods") << "Combo1" << QRect(16, 20, 489, 23) << "";
+        QTest::newRow("start") << "PushButton2" << QRect(8, 341, 520, 27) << "Start Reducing";
+        QTest::newRow("progress") << "ProgressBar1" << QRect(8, 376, 520, 27) << "Progress Bar";
+    }
+
+    void fixedLayout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        TestServices t;
+        Form1 form(t.services());
+        form.Form_Load();
+        QCOMPARE(form.size(), QSize(536, 411));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QWidget* control = form.findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QCOMPARE(button->text(), text);
+            QCOMPARE(button->font().pointSizeF(), 11.25);
+            QVERIFY(button->font().bold());
+            QCOMPARE(button->font().family(), QString("Arial"));
+        } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+            QCOMPARE(frame->title(), text);
+        } else if (auto* bar = qobject_cast<QProgressBar*>(control)) {
+            QCOMPARE(bar->text(), text);
+        }
+    }
+
+    void windowLook()
+    {
+        TestServices t;
+        Form1 form(t.services());
+        form.Form_Load();
+        QCOMPARE(form.font().family(), QString("Arial"));
+        QCOMPARE(form.font().pointSizeF(), 9.0);
+        QVERIFY(form.font().bold());
+        QCOMPARE(kit::listOf(form)->font().pointSizeF(), 9.0);
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(kit::comboOf(form)->isEditable() == false);
+    }
+
+    void tabOrder()
+    {
+        TestServices t;
+        Form1 form(t.services());
+        form.Form_Load();
+        const QStringList expected { "ListView1", "Combo1", "PushButton5", "PushButton1", "PushButton3",
+            "PushButton7", "PushButton8", "PushButton2" };
+        QStringList order;
+        QWidget* widget = kit::listOf(form);
+        for (int i = 0; i < expected.size(); ++i) {
+            order.append(widget->objectName());
+            do
+                widget = widget->nextInFocusChain();
+            while (widget->objectName().isEmpty() || !(widget->focusPolicy() & Qt::TabFocus));
+        }
+        QCOMPARE(order, expected);
+    }
+
+    void closingRunsTheCloseHandlerThenEndsTheProgram()
+    {
+        TestServices t;
+        Form1 form(t.services());
+        QStringList calls;
+        form.setCloseHandler([&] { calls.append("close handler"); });
+        form.setProgramEnder([&] { calls.append("end"); });
+        form.Form_Load();
+        form.show();
+        form.close();
+        QCOMPARE(calls, (QStringList { "close handler", "end" }));
+    }
+};
+
+QTEST_MAIN(TestForm1Startup)
+#include "test_form1_startup.moc"

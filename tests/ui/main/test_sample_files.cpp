@@ -1,0 +1,107 @@
+// "Load Sample/Example Files": recorded sample files that still exist and are
+// not yet listed are appended, then the folder is offered.
+
+#include "engine/TextScramble.h"
+#include "fs/FolderScan.h"
+#include "tests/support/TestServices.h"
+#include "tests/ui/main/Form1TestKit.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+using Kind = ScriptedDialogs::Kind;
+
+class TestSampleFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir program;
+    QString samples;
+    QStringList recorded; // full paths, in listing order
+    std::unique_ptr<TestServices> t;
+    std::unique_ptr<Form1> form;
+
+    void pressLoad() { kit::button(*form, "PushButton8")->click(); }
+    int questionsAsked() const { return t->dialogs.shownOf(Kind::Question).size(); }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        samples = program.path() + "/Samples";
+        QDir(samples).removeRecursively();
+        for (const char* name : { "one.tif", "two.tif", "three.tif" })
+            kit::writeFile(samples + "/" + name);
+        recorded.clear();
+        for (const QString& name : folderFileListing(samples, "*.*"))
+            recorded.append(samples + "/" + name);
+        t = std::make_unique<TestServices>();
+        t->folders.program = program.path();
+        form = std::make_unique<Form1>(t->services());
+        form->Form_Load();
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        t.reset();
+    }
+
+    void loadedOnceThenNothingButStillAsks()
+    {
+        pressLoad();
+        QCOMPARE(form->jobEntries(), recorded);
+        QCOMPARE(questionsAsked(), 1);
+        pressLoad();
+        QCOMPARE(form->jobEntries(), recorded);
+        QCOMPARE(questionsAsked(), 2);
+        const ScriptedDialogs::Shown question = t->dialogs.shownOf(Kind::Question).first();
+        QCOMPARE(question.title, QString("Velmora"));
+        QCOMPARE(question.text,
+            QString("Would you like this software to open the folder where these sample files are stored (so "
+                    "that "
+                    "you can view them before working with them)?"));
+        QVERIFY(t->shell.openedFolders.isEmpty()); // unscripted answer: No
+    }
+
+    void yesOpensTheSampleFolder()
+    {
+        t->dialogs.yesNoAnswers.enqueue(true);
+        pressLoad();
+        QCOMPARE(t->shell.openedFolders, QStringList { samples + "/" });
+    }
+
+    void deletedSkippedAndLaterFilesNeverLoaded()
+    {
+        QFile::remove(samples + "/two.tif");
+        kit::writeFile(samples + "/four.tif");
+        pressLoad();
+        QStringList expected = recorded;
+        expected.removeAll(samples + "/two.tif");
+        QCOMPARE(form->jobEntries(), expected);
+    }
+
+    void entryDifferingInCaseDoesNotCount()
+    {
+        form->appendJobEntry(recorded[0].toUpper());
+        pressLoad();
+        QCOMPARE(form->jobEntries(), QStringList { recorded[0].toUpper() } + recorded);
+    }
+
+    void withoutSampleFolderNothingIsAddedButTheQuestionComes()
+    {
+        QDir(samples).removeRecursively();
+        pressLoad();
+        QVERIFY(form->jobEntries().isEmpty());
+        QCOMPARE(questionsAsked(), 1);
+    }
+
+    void recordMatchesTheListingJoinedWithBars()
+    {
+        QCOMPARE(UnscrambleText(t->settings.values().value("Snapshot"), kScrambleKey), recorded.join('|'));
+        QVERIFY(t->dialogs.errorTexts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSampleFiles)
+#include "test_sample_files.moc"

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/AppSettings.h"
+#include "platform/Services.h"
+#include "ui/look/PointerConvention.h"
+#include "ui/main/Form1Layout.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class DragReorder;
+class JobList;
+class QProgressBar;
+
+// The main window: the job list, the method choice, the buttons that fill and
+// clear the list, "Start Reducing" and the progress bar.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    // The services are copied (they hold references to the platform objects).
+    explicit Form1(const Services& services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up sequence; call once, before show().
+    void Form_Load();
+
+    QStringList jobEntries() const;
+    void appendJobEntry(const QString& path);
+    // Selected position of the method list; -1 when none.
+    int selectedMethodPosition() const;
+    QProgressBar* progressBar() const;
+
+    bool isBusy() const;
+    void setBusy(bool busy);
+    PointerKind pointerKind() const;
+
+    void setStartReducingHandler(std::function<void()> handler);
+    void setCloseHandler(std::function<void()> handler);
+    // What closing the window does after the close handler: end the program.
+    void setProgramEnder(std::function<void()> ender);
+    // Source of the uniform value in [0, 1) for the start-up home-page draw.
+    void setRandomSource(std::function<double()> source);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connectHandlers();
+    void PushButton1_Click();
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton5_Click();
+    void PushButton7_Click();
+    void PushButton8_Click();
+    void Combo1_Click(int index);
+    void ListView1_KeyDown();
+    void ListView1_DblClick();
+    void ListView1_OLEDragDrop(const QStringList& paths);
+    void ListView1_MouseDown(bool onEntry);
+    void ListView1_MouseMove(const QPoint& viewportPos, int screenY);
+    void ListView1_MouseUp();
+
+    // Start-up steps.
+    void loadHandPointer();
+    void visitHomePageAtRandom();
+    void setUpJobColumn();
+
+    Services m_services;
+    AppSettings m_settings;
+    Form1Controls m_ui;
+    std::unique_ptr<JobList> m_jobs;
+    std::unique_ptr<DragReorder> m_drag;
+    PointerConvention* m_pointer;
+    QString m_shortTitle;
+    std::function<void()> m_startReducing;
+    std::function<void()> m_onClose;
+    std::function<void()> m_endProgram;
+    std::function<double()> m_random;
+};

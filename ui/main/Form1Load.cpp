@@ -1,0 +1,55 @@
+// The main window's start-up sequence.
+#include "platform/ErrorTrap.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+#include "platform/SystemFolders.h"
+#include "ui/look/FaceColouring.h"
+#include "ui/look/PointerFiles.h"
+#include "ui/look/ProgramIcon.h"
+#include "ui/main/ComboRestore.h"
+#include "ui/main/Form1.h"
+#include "ui/main/JobListView.h"
+#include "ui/main/MakerPages.h"
+#include "ui/main/SampleFiles.h"
+#include "ui/main/ShortTitle.h"
+
+#include <QHeaderView>
+
+void Form1::Form_Load()
+{
+    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form1.Form_Load"));
+    const QString title = QString::fromLatin1(kApplicationTitle);
+    trap.step([&] { applyMainWindowSkin(this, m_services.folders.programFolder()); });
+    trap.step([&] { setWindowTitle(title); });
+    trap.step([&] { setWindowIcon(programIcon()); });
+    trap.step([&] { m_shortTitle = shortTitle(title); });
+    trap.step([&] { loadHandPointer(); });
+    trap.step([&] { visitHomePageAtRandom(); });
+    trap.step([&] {
+        if (m_settings.snapshot().isEmpty())
+            RecordSampleFiles(m_settings, m_services.folders.programFolder(), m_services.pump);
+    });
+    trap.step([&] { setUpJobColumn(); });
+    trap.step([&] { fillMethodList(m_ui.combo1); });
+    trap.step([&] { selectMethodPosition(m_ui.combo1, comboSettingToInteger(m_settings.combo())); });
+}
+
+void Form1::loadHandPointer()
+{
+    if (const std::optional<QCursor> hand = ::loadHandPointer(m_services.folders.programFolder()))
+        m_pointer->setHandPointer(*hand);
+}
+
+void Form1::visitHomePageAtRandom()
+{
+    if (homePageDraw(m_random()) == kHomePageNumber)
+        m_services.shell.openUrl(QString::fromLatin1(kHomePageAddress));
+}
+
+void Form1::setUpJobColumn()
+{
+    JobListView* list = m_ui.listView1;
+    list->setHeaderLabels({ QString::fromLatin1(kJobColumnHeader) });
+    list->setHeaderHidden(false);
+    list->setColumnWidth(0, kJobColumnWidth);
+}
