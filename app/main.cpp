@@ -1,3 +1,4 @@
+#include "app/RunWiring.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtEventPump.h"
 #include "platform/QtSettingsStore.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     });
 
     // ---- Reduction run wiring (start reducing, close handler) goes here. ----
+    RunWiring runWiring(form1, services);
     // ---- End of reduction run wiring. ----
 
     form1.Form_Load();
