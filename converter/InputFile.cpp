@@ -3,6 +3,7 @@
 #include "Failure.h"
 #include "PreadTiff.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,11 +14,11 @@ namespace nconvert {
 
 namespace {
 
-bool readExactly(int fd, unsigned char* buffer, size_t count)
+bool readExactly(int fd, unsigned char* buffer, size_t count, uint64_t offset = 0)
 {
     size_t done = 0;
     while (done < count) {
-        const ssize_t got = pread(fd, buffer + done, count - done, off_t(done));
+        const ssize_t got = pread(fd, buffer + done, count - done, off_t(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -73,6 +74,32 @@ void InputFile::checkHeader()
         throw Failure("not a TIFF file");
     }
     m_bigTiff = version == 43;
+    m_bigEndian = big;
+}
+
+std::optional<uint16_t> InputFile::storedShortTag(uint64_t directoryOffset, uint16_t tag) const
+{
+    const auto number = [this](const unsigned char* bytes, int size) {
+        uint64_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= uint64_t(bytes[m_bigEndian ? size - 1 - i : i]) << (8 * i);
+        return value;
+    };
+    const int countBytes = m_bigTiff ? 8 : 2;
+    const int entryBytes = m_bigTiff ? 20 : 12;
+    unsigned char countField[8] {};
+    if (!readExactly(m_fd, countField, size_t(countBytes), directoryOffset))
+        return std::nullopt;
+    const uint64_t count = std::min<uint64_t>(number(countField, countBytes), 4096);
+    unsigned char entry[20] {};
+    for (uint64_t i = 0; i < count; ++i) {
+        if (!readExactly(m_fd, entry, size_t(entryBytes),
+                directoryOffset + uint64_t(countBytes) + i * uint64_t(entryBytes)))
+            return std::nullopt;
+        if (number(entry, 2) == tag && number(entry + 2, 2) == 3)
+            return uint16_t(number(entry + (m_bigTiff ? 12 : 8), 2));
+    }
+    return std::nullopt;
 }
 
 TiffHandle InputFile::open(Diagnostics& sink) const

@@ -3,6 +3,7 @@
 #include "Diagnostics.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace nconvert {
@@ -19,6 +20,9 @@ public:
 
     uint64_t size() const { return m_size; }
     bool isBigTiff() const { return m_bigTiff; }
+    // The value of a one-SHORT tag exactly as the directory at `directoryOffset` stores it (libtiff
+    // corrects some values while reading, e.g. a palette image without colour map becomes grey).
+    std::optional<uint16_t> storedShortTag(uint64_t directoryOffset, uint16_t tag) const;
     // A new read handle positioned on the first directory; its messages go to `sink`.
     TiffHandle open(Diagnostics& sink) const;
 
@@ -29,6 +33,7 @@ private:
     int m_fd = -1;
     uint64_t m_size = 0;
     bool m_bigTiff = false;
+    bool m_bigEndian = false;
 };
 
 } // namespace nconvert

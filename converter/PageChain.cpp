@@ -50,7 +50,7 @@ void readGeometry(TIFF* tif, PageLayout& page)
     }
 }
 
-void checkDecodable(TIFF* tif, const PageLayout& page)
+void checkDecodable(const InputFile& input, TIFF* tif, const PageLayout& page)
 {
     if (page.width == 0 || page.height == 0)
         refuse(page.index, "has no pixels");
@@ -63,11 +63,13 @@ void checkDecodable(TIFF* tif, const PageLayout& page)
         refuse(page.index, "uses an unsupported compression (" + std::to_string(page.compression) + ")");
     if (page.compression == COMPRESSION_SGILOG || page.compression == COMPRESSION_SGILOG24)
         refuse(page.index, "uses an unsupported compression (LogLuv)");
-    if (page.photometric == PHOTOMETRIC_PALETTE) {
-        uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-        if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue))
-            refuse(page.index, "is a palette image without a colour map");
-    }
+    // libtiff quietly reads a palette image without colour map as grey; the stored tag tells.
+    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    const bool hasColourMap = TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) == 1;
+    const bool storedAsPalette = page.photometric == PHOTOMETRIC_PALETTE
+        || input.storedShortTag(page.directoryOffset, TIFFTAG_PHOTOMETRIC) == PHOTOMETRIC_PALETTE;
+    if (storedAsPalette && !hasColourMap)
+        refuse(page.index, "is a palette image without a colour map");
     if (page.planarConfig == PLANARCONFIG_SEPARATE && page.samplesPerPixel > kMaxSeparatePlanes)
         refuse(page.index, "has too many separate planes");
     if (page.tiled && (page.tileWidth == 0 || page.tileHeight == 0))
@@ -131,7 +133,7 @@ std::vector<PageLayout> readPageChain(const InputFile& input, Method method)
         page.index = uint32_t(pages.size());
         page.directoryOffset = TIFFCurrentDirOffset(tif.get());
         readGeometry(tif.get(), page);
-        checkDecodable(tif.get(), page);
+        checkDecodable(input, tif.get(), page);
         chooseReadMode(tif.get(), page, method);
         checkBuffers(page);
         sink.throwIfFailed("cannot read input: " + pageText(page.index));

@@ -1,0 +1,15 @@
+# The converter, tested as a black box: generated inputs, independent oracles (tiffinfo, ImageMagick,
+# libvips). No Qt: these also run in the sanitizer build of the converter alone.
+set(nconvert_test_support
+  ${CMAKE_CURRENT_LIST_DIR}/ProcessRunner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TiffFixtures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Oracles.cpp)
+
+foreach(unit test_nconvert_methods test_nconvert_hostile)
+  velmora_add_test(${unit} GTEST
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${unit}.cpp ${nconvert_test_support}
+    LIBS TIFF::TIFF)
+  add_dependencies(${unit} nconvert)
+  set_property(TEST ${unit} APPEND PROPERTY ENVIRONMENT "NCONVERT_BINARY=$<TARGET_FILE:nconvert>")
+  set_property(TEST ${unit} PROPERTY LABELS converter)
+endforeach()

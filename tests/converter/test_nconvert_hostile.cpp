@@ -1,0 +1,307 @@
+// Damaged, hostile and odd inputs, odd paths, the usage text and interruption: the converter fails
+// cleanly (non-zero, one reason, nothing at the output path, no temporary file, input untouched)
+// or, for odd but valid paths, converts.
+#include "Oracles.h"
+#include "ProcessRunner.h"
+#include "TiffFixtures.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+#include <tiffio.h>
+
+using namespace nconvert_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string makeScratchFolder()
+{
+    char pattern[] = "/tmp/nconvert-hostile-XXXXXX";
+    return mkdtemp(pattern);
+}
+
+std::vector<std::string> listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+uint64_t directoryOffset(const std::string& path, int page)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    TIFFSetDirectory(tif, tdir_t(page));
+    const uint64_t offset = TIFFCurrentDirOffset(tif);
+    TIFFClose(tif);
+    return offset;
+}
+
+uint64_t stripOffset(const std::string& path, int page, uint32_t strip)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    TIFFSetDirectory(tif, tdir_t(page));
+    const uint64_t offset = TIFFGetStrileOffset(tif, strip);
+    TIFFClose(tif);
+    return offset;
+}
+
+void putLe(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+// A little-endian classic TIFF with one 8-bit grey page of the given size and one strip that points
+// at `stripBytes` bytes of data (which the file may not hold).
+std::vector<uint8_t> handMadeTiff(
+    uint32_t width, uint32_t height, uint32_t stripBytes, uint16_t photometric = 1)
+{
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
+    const std::vector<Entry> entries = { { 256, 4, 1, width }, { 257, 4, 1, height }, { 258, 3, 1, 8 },
+        { 259, 3, 1, 1 }, { 262, 3, 1, photometric }, { 273, 4, 1, 8 }, { 277, 3, 1, 1 },
+        { 278, 4, 1, height }, { 279, 4, 1, stripBytes } };
+    const uint32_t ifd = 8 + 64;
+    std::vector<uint8_t> bytes(ifd + 2 + entries.size() * 12 + 4, 0x55);
+    bytes[0] = 'I', bytes[1] = 'I';
+    putLe(bytes, 2, 42, 2);
+    putLe(bytes, 4, ifd, 4);
+    putLe(bytes, ifd, entries.size(), 2);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t at = ifd + 2 + i * 12;
+        putLe(bytes, at, entries[i].tag, 2);
+        putLe(bytes, at + 2, entries[i].type, 2);
+        putLe(bytes, at + 4, entries[i].count, 4);
+        putLe(bytes, at + 8, entries[i].value, entries[i].type == 3 ? 2 : 4);
+    }
+    putLe(bytes, bytes.size() - 4, 0, 4);
+    return bytes;
+}
+
+struct BadInput {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    bool saysNotTiff = false;
+};
+
+void writeValid(const std::string& path)
+{
+    ASSERT_TRUE(writeFixture(path, plainMultiPage()));
+}
+
+std::vector<BadInput> makeBadInputs()
+{
+    return {
+        { "truncated",
+            [](const std::string& p) {
+                writeValid(p);
+                auto bytes = readBytes(p);
+                bytes.resize(bytes.size() * 6 / 10);
+                writeBytes(p, bytes);
+            } },
+        { "header_only",
+            [](const std::string& p) {
+                writeBytes(p, { 'I', 'I', 42, 0, 8, 0, 0, 0 });
+            } },
+        { "corrupt_strip_data",
+            [](const std::string& p) {
+                writeValid(p);
+                auto bytes = readBytes(p);
+                std::mt19937 random(7);
+                const uint64_t at = stripOffset(p, 1, 2);
+                for (size_t i = 0; i < 200; ++i)
+                    bytes[at + i] = uint8_t(random());
+                writeBytes(p, bytes);
+            } },
+        { "ifd_loop",
+            [](const std::string& p) {
+                writeValid(p);
+                auto bytes = readBytes(p);
+                const uint64_t second = directoryOffset(p, 1);
+                const uint64_t count = bytes[second] | bytes[second + 1] << 8;
+                putLe(bytes, second + 2 + count * 12, directoryOffset(p, 0), 4);
+                writeBytes(p, bytes);
+            } },
+        { "broken_next_directory",
+            [](const std::string& p) {
+                writeValid(p);
+                auto bytes = readBytes(p);
+                const uint64_t last = directoryOffset(p, 2);
+                const uint64_t count = bytes[last] | bytes[last + 1] << 8;
+                putLe(bytes, last + 2 + count * 12, bytes.size() + 1000, 4);
+                writeBytes(p, bytes);
+            } },
+        { "huge_declared_size",
+            [](const std::string& p) { writeBytes(p, handMadeTiff(60000, 60000, 100)); } },
+        { "large_size_missing_data",
+            [](const std::string& p) { writeBytes(p, handMadeTiff(40000, 40000, 1600000000)); } },
+        { "palette_without_colour_map",
+            [](const std::string& p) { writeBytes(p, handMadeTiff(4, 4, 16, 3)); } },
+        { "png",
+            [](const std::string& p) {
+                writeBytes(p, { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13 });
+            },
+            true },
+        { "jpeg",
+            [](const std::string& p) {
+                writeBytes(p, { 0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0 });
+            },
+            true },
+        { "text",
+            [](const std::string& p) {
+                writeBytes(p, { 'h', 'e', 'l', 'l', 'o', ' ', 't', 'i', 'f', 'f', '\n' });
+            },
+            true },
+        { "empty", [](const std::string& p) { writeBytes(p, {}); }, true },
+        { "folder", [](const std::string& p) { fs::create_directory(p); }, true },
+        { "named_pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, true },
+    };
+}
+
+const std::vector<BadInput>& badInputs()
+{
+    static const std::vector<BadInput> inputs = makeBadInputs();
+    return inputs;
+}
+
+class BadInputs : public testing::TestWithParam<size_t> { };
+
+TEST_P(BadInputs, FailCleanlyWithoutOutput)
+{
+    const BadInput& bad = badInputs()[GetParam()];
+    const std::string inFolder = makeScratchFolder();
+    const std::string outFolder = makeScratchFolder();
+    const std::string input = inFolder + "/" + bad.name + ".tif";
+    bad.make(input);
+    const bool regular = fs::is_regular_file(input);
+    const auto before = regular ? readBytes(input) : std::vector<uint8_t>();
+
+    for (int method : { 0, 2, 4, 8 }) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        const std::string output = outFolder + "/out.tif";
+        const ProcessResult result = runConverter(method, output, input);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_NE(result.exitCode, 0) << result.output;
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_TRUE(listing(outFolder).empty());
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+        if (bad.saysNotTiff) {
+            EXPECT_NE(result.output.find("not a TIFF file"), std::string::npos) << result.output;
+        }
+    }
+    EXPECT_EQ(listing(inFolder), std::vector<std::string> { std::string(bad.name) + ".tif" });
+    if (regular) {
+        EXPECT_EQ(readBytes(input), before);
+    }
+    fs::remove_all(inFolder);
+    fs::remove_all(outFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, BadInputs, testing::Range<size_t>(0, badInputs().size()),
+    [](const testing::TestParamInfo<size_t>& info) { return std::string(badInputs()[info.param].name); });
+
+TEST(OddPaths, BlanksQuotesLeadingDashAndUnicodeConvert)
+{
+    const std::string folder = makeScratchFolder();
+    const std::vector<std::string> names = { "with blank.tif", "quote\"d 'name'.tif", "-leading-dash.tif",
+        "\xc3\x9cnic\xc3\xb8"
+        "de \xe6\x97\xa5\xe6\x9c\xac.tif",
+        "#%$ signs.tif" };
+    fs::create_directory(folder + "/sub folder \xc3\xa9");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string input = folder + "/" + name;
+        const std::string output = folder + "/sub folder \xc3\xa9/" + name;
+        ASSERT_TRUE(writeFixture(input, plainMultiPage()));
+        const ProcessResult result = runConverter(3, output, input);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(tiffinfoPages(output).size(), 3U);
+        EXPECT_EQ(imageMagickDifference(input, output, 2), "0");
+    }
+    fs::remove_all(folder);
+}
+
+TEST(OddPaths, MissingOutputFolderFailsWithoutCreatingAnything)
+{
+    const std::string folder = makeScratchFolder();
+    const std::string input = folder + "/in.tif";
+    ASSERT_TRUE(writeFixture(input, plainMultiPage()));
+    const ProcessResult result = runConverter(2, folder + "/missing/out.tif", input);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(listing(folder), std::vector<std::string> { "in.tif" });
+    fs::remove_all(folder);
+}
+
+TEST(Usage, WrongArgumentsPrintUsageAndExitTwo)
+{
+    const std::string folder = makeScratchFolder();
+    const std::string input = folder + "/in.tif";
+    const std::string output = folder + "/out.tif";
+    ASSERT_TRUE(writeFixture(input, plainMultiPage()));
+    const std::string nc = converterPath();
+    const std::vector<std::vector<std::string>> wrong = {
+        { nc, "-h" },
+        { nc },
+        { nc, "-out", "tiff", "-multi", "-c", "9", "-o", output, input },
+        { nc, "-out", "tiff", "-multi", "-c", "-1", "-o", output, input },
+        { nc, "-out", "tiff", "-multi", "-c", "x", "-o", output, input },
+        { nc, "-out", "png", "-multi", "-c", "2", "-o", output, input },
+        { nc, "-out", "tiff", "-c", "2", "-multi", "-o", output, input },
+        { nc, "-out", "tiff", "-multi", "-c", "2", "-o", output },
+        { nc, "-out", "tiff", "-multi", "-c", "2", "-o", output, input, "extra" },
+    };
+    for (const auto& argv : wrong) {
+        const ProcessResult result = runProcess(argv);
+        EXPECT_EQ(result.exitCode, 2) << argv.size();
+        EXPECT_NE(
+            result.output.find("usage: nconvert -out tiff -multi -c N -o OUTPUT INPUT"), std::string::npos);
+        EXPECT_NE(result.output.find("quality 85"), std::string::npos);
+        EXPECT_FALSE(fs::exists(output));
+    }
+    fs::remove_all(folder);
+}
+
+void terminateSoon(int pid)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    kill(pid, SIGTERM);
+}
+
+TEST(Interruption, TerminationLeavesNoOutputAndNoTemporaryFile)
+{
+    const std::string folder = makeScratchFolder();
+    const std::string outFolder = makeScratchFolder();
+    const std::string input = folder + "/big.tif";
+    FixtureRecipe big;
+    big.width = 3000;
+    big.height = 3000;
+    big.samplesPerPixel = 3;
+    big.photometric = PHOTOMETRIC_RGB;
+    big.rowsPerStrip = 64;
+    big.pages = 2;
+    ASSERT_TRUE(writeFixture(input, big));
+    const std::string output = outFolder + "/out.tif";
+    const ProcessResult result = runProcess(
+        { converterPath(), "-out", "tiff", "-multi", "-c", "4", "-o", output, input }, 120, terminateSoon);
+    if (result.exitCode == 0) {
+        EXPECT_EQ(listing(outFolder), std::vector<std::string> { "out.tif" }); // finished before the signal
+    } else {
+        EXPECT_EQ(result.signal, SIGTERM);
+        EXPECT_TRUE(listing(outFolder).empty());
+    }
+    fs::remove_all(folder);
+    fs::remove_all(outFolder);
+}
+
+} // namespace
