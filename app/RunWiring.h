@@ -13,15 +13,18 @@
 // run, and clears run folders that crashed runs left behind.
 class RunWiring {
 public:
-    RunWiring(Form1& form1, Services& services)
+    RunWiring(
+        Form1& form1, Services& services, std::function<QByteArray()> converterImage = embeddedConverterImage)
         : m_port(form1)
         , m_startReducing(
-              m_port, services, embeddedConverterImage, shortTitle(QString::fromLatin1(kApplicationTitle)))
+              m_port, services, std::move(converterImage), shortTitle(QString::fromLatin1(kApplicationTitle)))
     {
         RunFolder::removeStale(services.folders.tempFolder());
         form1.setStartReducingHandler([this] { m_startReducing.PushButton2_Click(); });
         form1.setCloseHandler([this] { m_startReducing.mainWindowClosing(); });
     }
+
+    StartReducing& startReducing() { return m_startReducing; }
 
 private:
     MainWindowAdapter<Form1> m_port;
