@@ -2,7 +2,8 @@
 
 #include <QIcon>
 
-// The program's own icon: the one built into the program when present,
-// otherwise the application-wide window icon.
+// Where the program's own icon is looked for, in this order: built into the
+// program, the installed desktop icon theme, the application-wide window icon.
 inline constexpr const char* kProgramIconResource = ":/velmora/velmora.png";
+inline constexpr const char* kProgramIconThemeName = "velmora";
 QIcon programIcon();

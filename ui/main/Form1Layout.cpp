@@ -53,6 +53,8 @@ void addListAndMethods(QWidget* form, Form1Controls& c)
     c.listView1->setObjectName(QStringLiteral("ListView1"));
     c.listView1->setGeometry(8, 42, 520, 169);
     c.listView1->setToolTip(QString::fromLatin1(kJobListToolTip));
+    // Entries carry no hints of their own, so the entry area shows the list's.
+    c.listView1->viewport()->setToolTip(QString::fromLatin1(kJobListToolTip));
     c.listView1->setHeaderHidden(true);
 
     c.frame1 = new QGroupBox(QStringLiteral("Compression Method"), form);

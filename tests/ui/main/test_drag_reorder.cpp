@@ -120,6 +120,19 @@ private slots:
         QCOMPARE(form->jobEntries(), (QStringList { "B", "C", "D", "A" }));
     }
 
+    void removedDraggedEntryIsNotMovedAgain()
+    {
+        fill({ "A", "B", "C" });
+        press(*form, row(0));
+        release(*form, row(0));
+        QTest::keyClick(kit::listOf(*form), Qt::Key_Delete); // removes A, the dragged entry
+        QCOMPARE(form->jobEntries(), (QStringList { "B", "C" }));
+        press(*form, kit::belowLastRow(*form));
+        moveTo(*form, row(0));
+        moveTo(*form, row(1));
+        QCOMPARE(form->jobEntries(), (QStringList { "B", "C" }));
+    }
+
     void dragPointerFromTheIconFileThenArrow()
     {
         QImage image(16, 16, QImage::Format_ARGB32);
