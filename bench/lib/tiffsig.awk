@@ -1,11 +1,11 @@
 # Reads `tiffinfo FILE` output; prints one tab-separated line per page:
-# width length bits samples photometric compression g3options subsampling predictor
+# width length bits samples photometric compression g3options subsampling predictor rowsperstrip
 function flush() {
     if (page)
-        print w "\t" l "\t" bits "\t" spp "\t" photo "\t" comp "\t" g3 "\t" subs "\t" pred
+        print w "\t" l "\t" bits "\t" spp "\t" photo "\t" comp "\t" g3 "\t" subs "\t" pred "\t" rps
 }
 function reset() {
-    w = 0; l = 0; bits = 1; spp = 1; photo = "?"; comp = "None"; g3 = 0; subs = "2,2"; pred = 1
+    w = 0; l = 0; bits = 1; spp = 1; photo = "?"; comp = "None"; g3 = 0; subs = "2,2"; pred = 1; rps = 0
 }
 function after_colon(s) {
     sub(/^[^:]*: */, "", s)
@@ -19,5 +19,6 @@ function after_colon(s) {
 /^  Compression Scheme:/ { comp = after_colon($0) }
 /^  Group 3 Options:/ { if (match($0, /\([0-9]+/)) g3 = substr($0, RSTART + 1, RLENGTH - 1) + 0 }
 /^  YCbCr Subsampling:/ { subs = after_colon($0); gsub(/ /, "", subs) }
+/^  Rows\/Strip:/ { rps = $2 }
 /^  Predictor:/ { pred = ($0 ~ /horizontal/) ? 2 : ($0 ~ /floating/) ? 3 : 1 }
 END { flush() }
