@@ -6,3 +6,5 @@ velmora_add_test(test_startreducing SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_start
   LIBS velmora_ui_results velmora_converter_image velmora_test_support TIFF::TIFF Qt6::Test)
 velmora_add_test(test_runwithform1 SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_runwithform1.cpp
   LIBS velmora_ui_main velmora_ui_results velmora_converter_image velmora_test_support Qt6::Test)
+velmora_add_test(test_form2_actions SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_form2_actions.cpp
+  LIBS velmora_ui_results velmora_test_support Qt6::Test)
