@@ -18,7 +18,8 @@ public:
 
     ModalAnswerer();
     void expect(const QString& what, Answer answer);
-    bool allAnswered() const { return m_queue.isEmpty(); }
+    // Every expected dialog came and was answered, and no other dialog appeared.
+    bool allAnswered() const { return m_queue.isEmpty() && m_log.filter("unexpected: ").isEmpty(); }
     // "<what>: <dialog title>" for each dialog answered, "unexpected: ..." for the others.
     QStringList log() const { return m_log; }
 

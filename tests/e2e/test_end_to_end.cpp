@@ -1,26 +1,18 @@
-// The whole road of a user, in real X windows: the real main window fills its
-// job list through "Add All TIFF File(s) In Folder" (real prompt and folder
-// dialog, answered like a user), "Start Reducing" runs the real embedded
-// converter on real TIFF files, the results window saves them over the
-// originals ("Save results in folder of original file" + "Save x.tiff as
-// x.tiff"), and "< Back" cleans up. Then the files on disk are checked with
-// independent tools, and screenshots of the windows are kept in the build.
+// A user's whole road, in real X windows with the real converter: the program
+// is put together as app/main.cpp does it, its windows are driven through Qt
+// Test, its modal dialogs answered like a user would, and the files on disk are
+// checked with independent tools (tiffinfo, ImageMagick compare). Screenshots
+// of the main window, the results window and a message box are kept in
+// <build>/screenshots.
+#include "EndToEndKit.h"
 #include "ModalAnswerer.h"
-#include "app/RunWiring.h"
-#include "platform/QtDialogs.h"
-#include "platform/QtEventPump.h"
-#include "platform/QtSettingsStore.h"
-#include "platform/QtShell.h"
-#include "platform/QtSystemFolders.h"
-#include "ui/main/Form1.h"
 #include "ui/results/Form2.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,67 +24,48 @@ namespace {
 
 QString g_work; // throw-away folder of this run: home, temporary folder, job files
 
-QString buildDir()
+QString temporaryFolder()
 {
-    return qEnvironmentVariable("VELMORA_BUILD_DIR");
+    return g_work + "/tmp";
 }
 
-// The program folder of the build, where the program finds its pointer files.
-class BuildProgramFolder : public QtSystemFolders {
-public:
-    QString programFolder() const override { return buildDir() + "/bin"; }
-};
-
-struct Tool {
-    int exitCode;
-    QString output;
-};
-
-Tool runTool(const QString& program, const QStringList& arguments)
+QByteArray folderFingerprint(const QString& folder)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return { -1, "did not finish" };
-    return { process.exitCode(), QString::fromLocal8Bit(process.readAll()).trimmed() };
-}
-
-int pageCount(const QString& tiff)
-{
-    return runTool("tiffinfo", { tiff }).output.count("=== TIFF directory");
-}
-
-// Every file below `folder`, hidden ones included, relative to it.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
-// Command lines of running processes that mention the throw-away folder.
-QStringList processesUsing(const QString& folder)
-{
-    QStringList found;
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile cmdline("/proc/" + pid + "/cmdline");
-        if (pid.toInt() > 0 && pid.toLongLong() != QCoreApplication::applicationPid()
-            && cmdline.open(QIODevice::ReadOnly)) {
-            const QString text = QString::fromLocal8Bit(cmdline.readAll()).replace(QChar(0), ' ');
-            if (text.contains(folder))
-                found << text;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& name : filesBelow(folder)) {
+        QFile file(folder + "/" + name);
+        if (file.open(QIODevice::ReadOnly)) {
+            hash.addData(name.toUtf8());
+            hash.addData(&file);
         }
     }
-    return found;
+    return hash.result().toHex();
 }
 
-QPushButton* button(QWidget* window, const char* name)
+// Answers the "Done." box after saving its screenshot once.
+void expectDone(ModalAnswerer& answerer, QString& text, const char* screenshot = nullptr)
 {
-    return window->findChild<QPushButton*>(QLatin1String(name));
+    answerer.expect("done", [&text, screenshot](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        text = box->text();
+        if (screenshot) {
+            QTest::qWait(200);
+            QVERIFY(saveScreenshot(box, screenshot));
+        }
+        clickButtonText(dialog, "OK");
+    });
+}
+
+// "Start Reducing", then the results window must be up with every file reduced.
+Form2* startReducing(RunningProgram& program)
+{
+    QTest::mouseClick(program.button("PushButton2"), Qt::LeftButton);
+    Form2* results = program.resultsWindow();
+    if (!results || !QTest::qWaitFor([&] { return results->isVisible(); }) || program.mainWindow().isVisible()
+        || !QTest::qWaitForWindowExposed(results))
+        return nullptr;
+    return results;
 }
 
 } // namespace
@@ -105,6 +78,13 @@ private:
         "scans/photos/lake-photo-colour.tif" };
     QString jobs() const { return g_work + "/jobs"; }
     QString originals() const { return g_work + "/originals"; }
+
+    void verifyCleanTemporaryFolder()
+    {
+        QVERIFY2(processesUsing(g_work).isEmpty(), qPrintable(processesUsing(g_work).join('\n')));
+        QCOMPARE(QDir(temporaryFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+    }
 
 private slots:
     void initTestCase()
@@ -122,28 +102,74 @@ private slots:
         QVERIFY(note.open(QIODevice::WriteOnly) && note.write("not an image\n") > 0);
     }
 
+    void init() { QTest::failOnWarning(QRegularExpression(".*")); } // a user's terminal stays quiet
+
+    void firstTryWithTheSamples();
     void reduceAndReplaceOriginals();
 };
 
+// A new user: "Load Sample/Example Files", "Start Reducing", "Save Results" with
+// the results window as it comes up. The reduced copies land on the desktop as
+// "<name>-reduced.tif"; the samples themselves stay untouched.
+void EndToEndTest::firstTryWithTheSamples()
+{
+    const QString samples = buildDir() + "/bin/Samples";
+    const QByteArray samplesBefore = folderFingerprint(samples);
+    RunningProgram program;
+    QVERIFY(QTest::qWaitForWindowExposed(&program.mainWindow()));
+
+    ModalAnswerer answerer;
+    QString question;
+    answerer.expect("open the sample folder?", [&](QWidget* dialog) {
+        question
+            = qobject_cast<QMessageBox*>(dialog) ? qobject_cast<QMessageBox*>(dialog)->text() : QString();
+        clickButtonText(dialog, "No");
+    });
+    QTest::mouseClick(program.button("PushButton8"), Qt::LeftButton);
+    QVERIFY2(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")));
+    QVERIFY2(question.startsWith("Would you like this software to open the folder"), qPrintable(question));
+    QStringList loaded = program.mainWindow().jobEntries();
+    loaded.sort();
+    QCOMPARE(loaded,
+        QStringList({ samples + "/book-page-grey.tif", samples + "/lake-photo-colour.tif",
+            samples + "/letter-3-pages-black-white.tif" }));
+
+    Form2* results = startReducing(program);
+    QVERIFY(results);
+    QVERIFY(results->widgets().Option1->isChecked() && results->widgets().Option3->isChecked());
+    const QString desktop = g_work + "/home/Desktop";
+    QCOMPARE(results->widgets().Text1->text(), desktop + "/");
+    QString done;
+    expectDone(answerer, done);
+    QTest::mouseClick(results->widgets().PushButton6, Qt::LeftButton);
+    QVERIFY2(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")));
+    QCOMPARE(done, QString("Done."));
+
+    QCOMPARE(filesBelow(desktop),
+        QStringList({ "book-page-grey-reduced.tif", "lake-photo-colour-reduced.tif",
+            "letter-3-pages-black-white-reduced.tif" }));
+    for (const QString& name : filesBelow(desktop)) {
+        const QString difference
+            = differenceFromOriginal(samples + "/" + name.chopped(12) + ".tif", desktop + "/" + name);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    QCOMPARE(folderFingerprint(samples), samplesBefore);
+
+    QTest::mouseClick(results->widgets().PushButton8, Qt::LeftButton);
+    QTRY_VERIFY(program.mainWindow().isVisible());
+    verifyCleanTemporaryFolder();
+}
+
+// Fill the job list through "Add All TIFF File(s) In Folder" (prompt and folder
+// dialog), reduce, and save over the originals with "Save results in folder of
+// original file" + "Save x.tiff as x.tiff".
 void EndToEndTest::reduceAndReplaceOriginals()
 {
-    QTest::failOnWarning(QRegularExpression(".*")); // a first try must print no warning
-    QtSettingsStore settings; // the user's real store, in the throw-away home
-    QtDialogs dialogs;
-    QtShell shell;
-    BuildProgramFolder folders;
-    QtEventPump pump;
-    Services services { settings, dialogs, shell, folders, pump };
-
-    Form1 form1(services);
-    form1.setProgramEnder([] {});
-    form1.setRandomSource([] { return 0.5; }); // no home-page visit in the middle of the test
-    RunWiring wiring(form1, services);
-    form1.Form_Load();
-    form1.show();
+    RunningProgram program;
+    Form1& form1 = program.mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&form1));
+    QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
 
-    // Fill the job list: extension prompt, then the folder dialog.
     ModalAnswerer answerer;
     QString promptText, prefill;
     answerer.expect("extension", [&](QWidget* dialog) {
@@ -165,7 +191,7 @@ void EndToEndTest::reduceAndReplaceOriginals()
         QVERIFY(choices && choices->button(QDialogButtonBox::Open));
         QTest::mouseClick(choices->button(QDialogButtonBox::Open), Qt::LeftButton);
     });
-    QTest::mouseClick(button(&form1, "PushButton3"), Qt::LeftButton);
+    QTest::mouseClick(program.button("PushButton3"), Qt::LeftButton);
     QVERIFY2(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")));
     QVERIFY2(promptText.startsWith("Enter file extension to load:"), qPrintable(promptText));
     QCOMPARE(prefill, QString("tif"));
@@ -176,58 +202,32 @@ void EndToEndTest::reduceAndReplaceOriginals()
     QTest::qWait(200);
     QVERIFY(saveScreenshot(&form1, "main-window.png"));
 
-    // Reduce with the method chosen at first start ("LZW+Prediction").
-    QCOMPARE(form1.selectedMethodPosition(), 1);
-    QTest::mouseClick(button(&form1, "PushButton2"), Qt::LeftButton);
-    Form2* form2 = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        form2 = form2 ? form2 : qobject_cast<Form2*>(w);
-    QVERIFY(form2);
-    QTRY_VERIFY(form2->isVisible());
-    QVERIFY(!form1.isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(form2));
-    QCOMPARE(form2->rows().size(), 3);
-    for (const ResultRow& row : form2->rows())
+    QCOMPARE(form1.selectedMethodPosition(), 1); // "LZW+Prediction", the first-start choice
+    Form2* results = startReducing(program);
+    QVERIFY(results);
+    QCOMPARE(results->rows().size(), 3);
+    for (const ResultRow& row : results->rows())
         QVERIFY2(row.reduced && row.sizeAfter != kFailToReduce,
             qPrintable(row.inputPath + ": " + row.failureReason));
     QVERIFY2(processesUsing(g_work).isEmpty(), qPrintable(processesUsing(g_work).join('\n')));
-    for (const QString& file : filesBelow(g_work + "/tmp"))
+    for (const QString& file : filesBelow(temporaryFolder()))
         QVERIFY2(!file.contains("nconvert"), qPrintable("converter left behind: " + file));
 
-    // Save over the originals.
-    QTest::mouseClick(form2->widgets().Option2, Qt::LeftButton);
-    QTest::mouseClick(form2->widgets().Option4, Qt::LeftButton);
-    QVERIFY(form2->widgets().Option2->isChecked() && form2->widgets().Option4->isChecked());
+    QTest::mouseClick(results->widgets().Option2, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().Option4, Qt::LeftButton);
+    QVERIFY(results->widgets().Option2->isChecked() && results->widgets().Option4->isChecked());
     QTest::qWait(200);
-    QVERIFY(saveScreenshot(form2, "results-window.png"));
-    QString doneText;
-    answerer.expect("done", [&](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box);
-        doneText = box->text();
-        QTest::qWait(200);
-        QVERIFY(saveScreenshot(box, "message-box.png"));
-        clickButtonText(dialog, "OK");
-    });
-    QTest::mouseClick(form2->widgets().PushButton6, Qt::LeftButton);
+    QVERIFY(saveScreenshot(results, "results-window.png"));
+    QString done;
+    expectDone(answerer, done, "message-box.png");
+    QTest::mouseClick(results->widgets().PushButton6, Qt::LeftButton);
     QVERIFY2(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")));
-    QCOMPARE(doneText, QString("Done."));
+    QCOMPARE(done, QString("Done."));
 
-    // Every original is now a smaller TIFF with the very same pixels, page for page.
     for (const QString& name : m_jobNames) {
-        const QString reduced = jobs() + "/" + name, original = originals() + "/" + name;
-        QVERIFY2(QFileInfo(reduced).size() < QFileInfo(original).size(), qPrintable(name));
-        const int pages = pageCount(original);
-        QVERIFY(pages >= 1);
-        QCOMPARE(pageCount(reduced), pages);
-        QVERIFY(runTool("tiffinfo", { reduced }).output.contains("Compression Scheme: LZW"));
-        for (int page = 0; page < pages; ++page) {
-            const Tool compare = runTool("compare",
-                { "-metric", "AE", QString("%1[%2]").arg(original).arg(page),
-                    QString("%1[%2]").arg(reduced).arg(page), "null:" });
-            QVERIFY2(
-                compare.exitCode == 0 && compare.output == "0", qPrintable(name + ": " + compare.output));
-        }
+        const QString difference = differenceFromOriginal(originals() + "/" + name, jobs() + "/" + name);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY(runTool("tiffinfo", { jobs() + "/" + name }).output.contains("Compression Scheme: LZW"));
     }
     QStringList expectedFiles = m_jobNames;
     expectedFiles << "scans/notes.txt";
@@ -235,12 +235,10 @@ void EndToEndTest::reduceAndReplaceOriginals()
     QCOMPARE(filesBelow(jobs()), expectedFiles); // nothing half-written or hidden left beside them
 
     // "< Back" drops the reduced files: the temporary folder is empty again.
-    QTest::mouseClick(form2->widgets().PushButton8, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().PushButton8, Qt::LeftButton);
     QTRY_VERIFY(form1.isVisible());
-    QVERIFY(!form2->isVisible());
-    QCOMPARE(filesBelow(g_work + "/tmp"), QStringList());
-    QCOMPARE(QDir(g_work + "/tmp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList());
+    QVERIFY(!results->isVisible());
+    verifyCleanTemporaryFolder();
 }
 
 // A throw-away home, settings store and temporary folder, set before Qt starts.
@@ -257,7 +255,7 @@ int main(int argc, char* argv[])
     qputenv("HOME", (g_work + "/home").toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (g_work + "/home/.config").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (g_work + "/runtime").toLocal8Bit());
-    qputenv("TMPDIR", (g_work + "/tmp").toLocal8Bit());
+    qputenv("TMPDIR", temporaryFolder().toLocal8Bit());
     qunsetenv("XDG_CURRENT_DESKTOP"); // Qt's own dialogs, whatever desktop the tests run in
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
