@@ -2,11 +2,7 @@
 
 #include "engine/AppSettings.h"
 #include "engine/RunFolder.h"
-#include "engine/SaveResults.h"
-#include "fs/PathHelpers.h"
-#include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
-#include "platform/EventPump.h"
 #include "platform/Services.h"
 #include "platform/SystemFolders.h"
 #include "ui/look/FaceColouring.h"
@@ -14,7 +10,6 @@
 #include "ui/look/PointerFiles.h"
 #include "ui/look/ProgramIcon.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -22,15 +17,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTreeWidget>
-
-namespace {
-
-QString withTrailingSeparator(const QString& folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-} // namespace
 
 Form2::Form2(Services& services, QWidget* parent)
     : QWidget(parent,
@@ -157,82 +143,6 @@ SaveOptions Form2::saveOptions() const
     options.naming = m_ui.Option4->isChecked() ? SaveNaming::KeepName : SaveNaming::Reduced;
     options.outputFolder = m_ui.Text1->text();
     return options;
-}
-
-void Form2::PushButton6_Click()
-{
-    if (m_saving)
-        return; // one save at a time
-    m_saving = true;
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton6_Click"));
-    SaveReport report;
-    const QList<ResultRow> rows = m_rows;
-    trap.step([&] {
-        report = saveResults(
-            rows, [this] { return saveOptions(); }, m_services.pump);
-    });
-    trap.step([&] {
-        m_services.dialogs.message(this, m_messageTitle,
-            report.folderMissing ? QStringLiteral("Folder does not exist. Please select another folder.")
-                                 : QStringLiteral("Done."));
-    });
-    m_saving = false;
-    if (m_closeAfterSave)
-        close();
-}
-
-void Form2::PushButton7_Click()
-{
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton7_Click"));
-    AppSettings settings(m_services.settings);
-    QString picked;
-    trap.step([&] {
-        picked = m_services.dialogs.pickFolder(
-            this, QStringLiteral("Please select folder:"), settings.lastFolderDot());
-    });
-    if (picked.isEmpty())
-        return;
-    trap.step([&] { settings.setLastFolderDot(picked); });
-    trap.step([&] { m_ui.Text1->setText(withTrailingSeparator(picked)); });
-}
-
-void Form2::deleteReducedFiles()
-{
-    for (const ResultRow& row : std::as_const(m_rows)) {
-        if (!row.reducedPath.isEmpty())
-            quietDelete(row.reducedPath, m_services.pump);
-    }
-    if (m_folder)
-        m_folder->remove();
-    m_services.pump.processEvents();
-    m_services.pump.processEvents();
-}
-
-void Form2::PushButton8_Click()
-{
-    if (m_saving)
-        return; // the save still needs the reduced files
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton8_Click"));
-    trap.step([&] { deleteReducedFiles(); });
-    trap.step([&] {
-        if (m_mainWindow)
-            m_mainWindow->show();
-    });
-    trap.step([&] { hide(); });
-}
-
-void Form2::closeEvent(QCloseEvent* event)
-{
-    if (m_saving) {
-        m_closeAfterSave = true; // closes once the save has finished
-        event->ignore();
-        return;
-    }
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.Form_QueryUnload"));
-    trap.step([&] { deleteReducedFiles(); });
-    event->accept();
-    if (m_endProgram)
-        m_endProgram();
 }
 
 void Form2::showEvent(QShowEvent* event)
