@@ -46,10 +46,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# libtiff6 is for the converter: it travels inside the program, where
+# libtiff6 and libdeflate0 are for the converter: it travels inside the program, where
 # dpkg-shlibdeps cannot see it. Qt's xcb platform plugin and its ico image
 # plugin (for the pointer files) come with libqt6gui6.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtiff6, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtiff6, libdeflate0, fonts-liberation")
 find_program(VELMORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VELMORA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the libraries the program links, with their versions
