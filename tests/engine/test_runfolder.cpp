@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -222,28 +223,46 @@ private slots:
         QVERIFY(QFileInfo(foreign).isDir());
     }
 
-    void folderLockedByAnotherRunningProgramIsKept()
+    void folderOfAnotherRunningCopyIsKept()
     {
-        // A separate process holds the lock of a run folder while we clean up.
+        // A second process (this test program in holder mode, named like the
+        // real program) keeps its run folder while we clean up.
         QTemporaryDir temp;
-        const QString folder = makeFolder(temp.path(), RunFolder::namePrefix() + QStringLiteral("busy"));
-        makeOld(folder);
         QProcess holder;
-        holder.start(QStringLiteral("/bin/sh"),
-            { QStringLiteral("-c"),
-                QStringLiteral(
-                    "printf '%s\\nsleep\\n%s\\n' $$ \"$(hostname)\" > '%1/run.lock'; exec sleep 30")
-                    .arg(folder) });
+        holder.start(
+            QCoreApplication::applicationFilePath(), { QStringLiteral("--hold-run-folder"), temp.path() });
         QVERIFY(holder.waitForStarted());
-        QTRY_VERIFY(QFileInfo(folder + QStringLiteral("/run.lock")).size() > 0);
+        QVERIFY(holder.waitForReadyRead(10000));
+        const QString folder = QString::fromLocal8Bit(holder.readLine()).trimmed();
+        QVERIFY(QFileInfo(folder).isDir());
+        makeOld(folder);
         QCOMPARE(RunFolder::removeStale(temp.path()), 0);
         QVERIFY(QFileInfo(folder).isDir());
-        holder.kill();
+        holder.kill(); // a crash: the folder stays behind
         holder.waitForFinished();
+        QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(RunFolder::removeStale(temp.path()), 1);
         QVERIFY(!QFileInfo::exists(folder));
     }
 };
 
-QTEST_GUILESS_MAIN(TestRunFolder)
+// Holder mode: create a run folder, print its path and wait to be killed.
+static int holdRunFolder(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    RunFolder folder(QString::fromLocal8Bit(argv[2]));
+    std::printf("%s\n", QFile::encodeName(folder.path()).constData());
+    std::fflush(stdout);
+    return app.exec();
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold-run-folder") == 0)
+        return holdRunFolder(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestRunFolder test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_runfolder.moc"
