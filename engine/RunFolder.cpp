@@ -70,6 +70,8 @@ QString RunFolder::converterPath() const
 
 void RunFolder::deployConverter(const QByteArray& image) const
 {
+    if (image.isEmpty())
+        throw AppError("The converter is missing from the program.");
     QFile file(converterPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw AppError(("Cannot write the converter: " + file.errorString()).toStdString());

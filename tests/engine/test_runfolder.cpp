@@ -1,6 +1,7 @@
 #include "engine/ReducedName.h"
 #include "engine/RunFolder.h"
 #include "engine/image/ConverterImage.h"
+#include "platform/ErrorTrap.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,14 @@ private slots:
         folder.removeConverter();
         QVERIFY(!QFileInfo::exists(folder.converterPath()));
         QVERIFY(QFileInfo(folder.path()).isDir());
+    }
+
+    void emptyImageIsAnError()
+    {
+        QTemporaryDir temp;
+        RunFolder folder(temp.path());
+        QVERIFY_THROWS_EXCEPTION(AppError, folder.deployConverter(QByteArray()));
+        QVERIFY(!QFileInfo::exists(folder.converterPath()));
     }
 
     void removingTakesTheReducedFilesAndTheFolder()
