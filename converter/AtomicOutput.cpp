@@ -60,6 +60,13 @@ void setPending(const std::string* path)
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+mode_t currentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
 std::string folderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -108,8 +115,9 @@ void AtomicOutput::discard()
 
 void AtomicOutput::commit()
 {
-    if (fchmod(m_fd, 0666 & ~[] { const mode_t mask = umask(0); umask(mask); return mask; }()) != 0
-        || fdatasync(m_fd) != 0) {
+    // Permissions of a normally created file. No fsync: a crash or kill of this process cannot leave a
+    // partial file under the output's name either way, and syncing costs milliseconds per file.
+    if (fchmod(m_fd, 0666 & ~currentUmask()) != 0) {
         const int error = errno;
         discard();
         throw Failure(std::string("cannot write output: ") + std::strerror(error));

@@ -15,7 +15,7 @@ public:
     AtomicOutput& operator=(const AtomicOutput&) = delete;
 
     int fd() const { return m_fd; }
-    // Flushes the file to disk and renames it to the output path.
+    // Gives the file normal permissions and renames it to the output path.
     void commit();
 
 private:

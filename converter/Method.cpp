@@ -148,7 +148,8 @@ uint32_t rowsPerStrip(Method method, const PageLayout& page)
     } else if (method == Method::Jpeg) {
         rows = alignedRows(kTargetStripBytes / rowBytes, page.outSamplesPerPixel == 3 ? 16 : 8);
     } else {
-        rows = alignedRows(kTargetStripBytes / rowBytes, 1);
+        const uint64_t target = method == Method::Deflate ? kTargetDeflateStripBytes : kTargetStripBytes;
+        rows = alignedRows(target / rowBytes, 1);
     }
     return std::min(rows, page.height);
 }

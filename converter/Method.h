@@ -21,7 +21,10 @@ enum class Method : int {
 };
 
 inline constexpr int kJpegQuality = 85;
-inline constexpr int kDeflateLevel = 12;
+// libdeflate's level 6: every level above costs 2x (7) to 15x (12) the time for 1-3 % fewer bytes,
+// which a converter run once per file over whole archives cannot afford; the per-page predictor
+// choice and large strips give the size instead.
+inline constexpr int kDeflateLevel = 6;
 
 bool isCcitt(Method method);
 bool isLossless(Method method);

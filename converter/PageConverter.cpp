@@ -11,13 +11,13 @@ namespace nconvert {
 
 namespace {
 
-using Pixels = std::shared_ptr<std::vector<uint8_t>>;
+using Pixels = std::shared_ptr<uint8_t[]>; // not zero-filled: every byte is decoded into
 
-constexpr uint64_t kInFlightBudget = 32ULL << 20;
+constexpr uint64_t kInFlightBudget = 16ULL << 20; // decoded bytes waiting for or in the encoders
 
 // Padding bits after the last pixel of a row carry no data; zero them so that every codec (CCITT
 // encodes pixels, not bytes) gives back exactly the bytes it was given.
-void clearRowPadding(std::vector<uint8_t>& pixels, const StripFormat& format, uint32_t rows)
+void clearRowPadding(uint8_t* pixels, const StripFormat& format, uint32_t rows)
 {
     const uint64_t bitsPerRow = uint64_t(format.width) * format.samplesPerPixel * format.bitsPerSample;
     const unsigned spare = unsigned(bitsPerRow % 8);
@@ -32,7 +32,7 @@ void clearRowPadding(std::vector<uint8_t>& pixels, const StripFormat& format, ui
 std::future<EncodedStrip> submitStrip(
     WorkerPool& pool, const StripFormat& format, Pixels pixels, uint32_t rows)
 {
-    return pool.submit([format, pixels, rows] { return encodeStrip(format, pixels->data(), rows); });
+    return pool.submit([format, pixels, rows] { return encodeStrip(format, pixels.get(), rows); });
 }
 
 // The first strip fixes what the page's tags must say before any strip is written: the predictor
@@ -53,7 +53,8 @@ EncodedStrip encodeFirstStrip(PagePlan& plan, WorkerPool& pool, Pixels pixels, u
         }
         return a;
     }
-    EncodedStrip strip = submitStrip(pool, plan.format, pixels, rows).get();
+    // Encoded right here: a one-strip page then needs no thread at all.
+    EncodedStrip strip = encodeStrip(plan.format, pixels.get(), rows);
     plan.jpegTables = strip.jpegTables;
     return strip;
 }
@@ -97,15 +98,15 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
     std::unique_ptr<RowSource> source = makeRowSource(input, tif, sink, page);
     const uint64_t stripBytes = plan.format.rowBytes() * plan.rowsPerStrip;
     const size_t maxPending
-        = size_t(std::clamp<uint64_t>(kInFlightBudget / std::max<uint64_t>(1, stripBytes), 1, 6));
+        = size_t(std::clamp<uint64_t>(kInFlightBudget / std::max<uint64_t>(1, stripBytes), 1, 4));
     StripQueue queue(writer, plan);
     bool begun = false;
     for (uint16_t plane = 0; plane < page.planes(); ++plane) {
         for (uint32_t strip = 0; strip < plan.stripsPerPlane; ++strip) {
             const uint32_t rows = plan.rowsInStrip(strip);
-            auto pixels = std::make_shared<std::vector<uint8_t>>(plan.format.rowBytes() * rows);
-            source->read(plane, rows, pixels->data());
-            clearRowPadding(*pixels, plan.format, rows);
+            Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(plan.format.rowBytes() * rows);
+            source->read(plane, rows, pixels.get());
+            clearRowPadding(pixels.get(), plan.format, rows);
             if (!begun) {
                 const EncodedStrip first = encodeFirstStrip(plan, pool, pixels, rows);
                 writer.beginPage(plan, tif);

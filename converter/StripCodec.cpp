@@ -80,12 +80,12 @@ EncodedStrip decodeAndCheck(MemoryFile& file, const StripFormat& format, const u
     if (format.method == Method::Jpeg)
         TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     const uint64_t size = format.rowBytes() * rows;
-    std::vector<uint8_t> decoded(size);
-    const tmsize_t got = TIFFReadEncodedStrip(tif.get(), 0, decoded.data(), tmsize_t(size));
+    const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(size);
+    const tmsize_t got = TIFFReadEncodedStrip(tif.get(), 0, decoded.get(), tmsize_t(size));
     if (sink.failed() || got != tmsize_t(size))
         throw Failure("verification failed: an encoded strip does not decode"
             + (sink.failed() ? " (" + sink.firstProblem() + ")" : std::string()));
-    if (isLossless(format.method) && std::memcmp(decoded.data(), pixels, size) != 0)
+    if (isLossless(format.method) && std::memcmp(decoded.get(), pixels, size) != 0)
         throw Failure("verification failed: decoded pixels differ from the input");
 
     EncodedStrip strip;
@@ -116,6 +116,7 @@ EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint3
         strip.bytes.assign(pixels, pixels + format.rowBytes() * rows);
     } else {
         MemoryFile file;
+        file.bytes().reserve(format.rowBytes() * rows + format.rowBytes() * rows / 8 + 16384);
         encodeInto(file, format, pixels, rows);
         strip = decodeAndCheck(file, format, pixels, rows);
     }

@@ -2,9 +2,9 @@
 
 namespace nconvert {
 
-WorkerPool::WorkerPool(unsigned threads)
+void WorkerPool::start()
 {
-    for (unsigned i = 0; i < threads; ++i)
+    for (unsigned i = 0; i < m_threadCount; ++i)
         m_threads.emplace_back([this] { work(); });
 }
 

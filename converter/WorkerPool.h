@@ -10,10 +10,14 @@
 
 namespace nconvert {
 
-// A fixed set of threads running submitted jobs in submission order.
+// A fixed set of threads running submitted jobs in submission order. The threads start with the
+// first job, so a file of small one-strip pages never starts any.
 class WorkerPool {
 public:
-    explicit WorkerPool(unsigned threads);
+    explicit WorkerPool(unsigned threads)
+        : m_threadCount(threads)
+    {
+    }
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -27,12 +31,17 @@ public:
             std::lock_guard lock(m_mutex);
             m_jobs.emplace_back([task] { (*task)(); });
         }
+        if (m_threads.empty())
+            start();
         m_wake.notify_one();
         return future;
     }
 
 private:
+    void start();
     void work();
+
+    unsigned m_threadCount;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <new>
 
 int main(int argc, char** argv)
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
         return nconvert::ExitUsage;
     }
     nconvert::silenceGlobalLibtiffHandlers();
+    // Strip buffers come and go all the time; keep them in the heap instead of mapping fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     try {
         nconvert::convert(*request);
         return nconvert::ExitOk;
