@@ -81,6 +81,10 @@ EncodedStrip decodeAndCheck(MemoryFile& file, const StripFormat& format, const u
         TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     const uint64_t size = format.rowBytes() * rows;
     const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(size);
+    // Decoders that fill pixel runs (CCITT) leave a row's padding bits as they were: start from zero,
+    // as the encoder's input has its padding cleared.
+    if (uint64_t(format.width) * format.samplesPerPixel * format.bitsPerSample % 8 != 0)
+        std::memset(decoded.get(), 0, size);
     const tmsize_t got = TIFFReadEncodedStrip(tif.get(), 0, decoded.get(), tmsize_t(size));
     if (sink.failed() || got != tmsize_t(size))
         throw Failure("verification failed: an encoded strip does not decode"
