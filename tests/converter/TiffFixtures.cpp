@@ -163,27 +163,65 @@ bool writeTiles(TIFF* tif, const FixtureRecipe& recipe, uint32_t page)
     return true;
 }
 
+// 2x2 blocks of four luma samples followed by Cb and Cr, as TIFF stores subsampled YCbCr.
+bool writeYCbCrSubsampled(TIFF* tif, const FixtureRecipe& recipe, uint32_t page)
+{
+    TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, recipe.height);
+    std::vector<uint8_t> data;
+    for (uint32_t y = 0; y < recipe.height; y += 2) {
+        for (uint32_t x = 0; x < recipe.width; x += 2) {
+            for (uint32_t dy = 0; dy < 2; ++dy)
+                for (uint32_t dx = 0; dx < 2; ++dx)
+                    data.push_back(uint8_t(16 + sampleValue(x + dx, y + dy, 0, page, 8) % 200));
+            data.push_back(uint8_t(128 + int(sampleValue(x, y, 1, page, 8) % 40) - 20));
+            data.push_back(uint8_t(128 + int(sampleValue(x, y, 2, page, 8) % 40) - 20));
+        }
+    }
+    return TIFFWriteRawStrip(tif, 0, data.data(), tmsize_t(data.size())) >= 0;
+}
+
+bool writePage(TIFF* tif, const FixtureRecipe& recipe, uint32_t page, uint32_t pages)
+{
+    setLayoutTags(tif, recipe);
+    if (recipe.descriptiveTags)
+        setDescriptiveTags(tif, page, pages);
+    bool ok = false;
+    if (recipe.ycbcrSubsampled)
+        ok = writeYCbCrSubsampled(tif, recipe, page);
+    else
+        ok = recipe.tileWidth ? writeTiles(tif, recipe, page) : writeStrips(tif, recipe, page);
+    return ok && TIFFWriteDirectory(tif);
+}
+
 } // namespace
 
 bool writeFixture(const std::string& path, const FixtureRecipe& recipe, std::string* error)
 {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    TIFF* tif = TIFFOpen(path.c_str(), recipe.bigTiff ? "w8" : "w");
     if (!tif) {
         if (error)
             *error = "cannot create " + path;
         return false;
     }
     bool ok = true;
-    for (uint32_t page = 0; page < recipe.pages && ok; ++page) {
-        setLayoutTags(tif, recipe);
-        if (recipe.descriptiveTags)
-            setDescriptiveTags(tif, page, recipe.pages);
-        ok = recipe.tileWidth ? writeTiles(tif, recipe, page) : writeStrips(tif, recipe, page);
-        ok = ok && TIFFWriteDirectory(tif);
-    }
+    for (uint32_t page = 0; page < recipe.pages && ok; ++page)
+        ok = writePage(tif, recipe, page, recipe.pages);
     TIFFClose(tif);
     if (!ok && error)
         *error = "libtiff could not write " + path;
+    return ok;
+}
+
+bool writeMixedFixture(const std::string& path, const std::vector<FixtureRecipe>& pages)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    bool ok = true;
+    for (uint32_t page = 0; page < pages.size() && ok; ++page)
+        ok = writePage(tif, pages[page], page, uint32_t(pages.size()));
+    TIFFClose(tif);
     return ok;
 }
 

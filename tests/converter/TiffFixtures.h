@@ -23,10 +23,15 @@ struct FixtureRecipe {
     std::vector<uint16_t> extraSamples;
     uint32_t pages = 1;
     bool descriptiveTags = true; // resolution, names, texts, ICC, XMP, IPTC on every page
+    bool bigTiff = false;
+    bool ycbcrSubsampled = false; // 8-bit YCbCr with 2x2 subsampling, stored uncompressed in one strip
 };
 
 // Writes the fixture; returns false (with a reason in `error`) when libtiff refused something.
 bool writeFixture(const std::string& path, const FixtureRecipe& recipe, std::string* error = nullptr);
+
+// A file whose page i is pages[i] (each recipe's `pages` is ignored).
+bool writeMixedFixture(const std::string& path, const std::vector<FixtureRecipe>& pages);
 
 // A small valid multi-page file for the damaged-input cases (8-bit grey, LZW).
 FixtureRecipe plainMultiPage();

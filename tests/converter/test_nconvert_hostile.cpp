@@ -243,6 +243,38 @@ TEST(OddPaths, MissingOutputFolderFailsWithoutCreatingAnything)
     fs::remove_all(folder);
 }
 
+TEST(NotApplicable, NamesThePageTheMethodCannotEncodeAndWritesNothing)
+{
+    const std::string folder = makeScratchFolder();
+    const std::string input = folder + "/mixed.tif";
+    FixtureRecipe bilevel;
+    bilevel.bitsPerSample = 1;
+    bilevel.photometric = PHOTOMETRIC_MINISWHITE;
+    FixtureRecipe grey;
+    FixtureRecipe rgb;
+    rgb.samplesPerPixel = 3;
+    rgb.photometric = PHOTOMETRIC_RGB;
+    ASSERT_TRUE(writeMixedFixture(input, { bilevel, grey, rgb }));
+    const struct {
+        int method;
+        const char* message;
+    } cases[] = {
+        { 7, "CCITT G4 needs a black-and-white image (page 2 has 8-bit grey)\n" },
+        { 5, "CCITT G3 needs a black-and-white image (page 2 has 8-bit grey)\n" },
+        { 8, "JPEG needs an 8-bit RGB, RGB with alpha or CMYK image (page 1 has 1-bit black-and-white)\n" },
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = runConverter(c.method, folder + "/out.tif", input);
+        EXPECT_EQ(result.exitCode, 3);
+        EXPECT_EQ(result.output, c.message);
+        EXPECT_EQ(listing(folder), std::vector<std::string> { "mixed.tif" });
+    }
+    const ProcessResult lossless = runConverter(4, folder + "/out.tif", input);
+    EXPECT_EQ(lossless.exitCode, 0) << lossless.output;
+    EXPECT_EQ(tiffinfoPages(folder + "/out.tif").size(), 3U);
+    fs::remove_all(folder);
+}
+
 TEST(Usage, WrongArgumentsPrintUsageAndExitTwo)
 {
     const std::string folder = makeScratchFolder();

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class PixelOracle { ImageMagick, Vips };
+// ImageMagick and libvips cannot read subsampled YCbCr; libtiff's tiff2rgba turns it into RGB that
+// ImageMagick then compares.
+enum class PixelOracle { ImageMagick, Vips, Tiff2RgbaThenImageMagick };
 
 struct FixtureCase {
     const char* name;
@@ -104,7 +106,18 @@ std::vector<FixtureCase> fixtureCases()
         cases.push_back(c);
     }
     {
-        FixtureCase c { "palette8", recipe(8, 1, PHOTOMETRIC_PALETTE) };
+        FixtureCase c { "palette8_bigtiff", recipe(8, 1, PHOTOMETRIC_PALETTE) };
+        c.recipe.bigTiff = true;
+        cases.push_back(c);
+    }
+    {
+        FixtureCase c { "ycbcr_subsampled_raw", recipe(8, 3, PHOTOMETRIC_YCBCR) };
+        c.recipe.width = 202;
+        c.recipe.height = 156;
+        c.recipe.ycbcrSubsampled = true;
+        c.oracle = PixelOracle::Tiff2RgbaThenImageMagick;
+        c.jpegable = true;
+        c.outputPhotometric = "RGB color";
         cases.push_back(c);
     }
     {
@@ -213,13 +226,17 @@ protected:
     void checkPixels(
         const std::string& input, const std::string& output, const FixtureCase& c, int method, int page)
     {
-        if (method == 8) {
-            EXPECT_GT(imageMagickPsnr(input, output, page), 15.0) << "page " << page;
-        } else if (c.oracle == PixelOracle::Vips) {
-            EXPECT_TRUE(vipsSamplesEqual(input, output, page, s_folder)) << "page " << page;
-        } else {
-            EXPECT_EQ(imageMagickDifference(input, output, page), "0") << "page " << page;
+        std::string reference = input;
+        if (c.oracle == PixelOracle::Tiff2RgbaThenImageMagick) {
+            reference = s_folder + "/rgba-" + c.name + ".tif";
+            ASSERT_EQ(runProcess({ "tiff2rgba", "-c", "none", input, reference }).exitCode, 0);
         }
+        if (method == 8)
+            EXPECT_GT(imageMagickPsnr(reference, output, page), 15.0) << "page " << page;
+        else if (c.oracle == PixelOracle::Vips)
+            EXPECT_TRUE(vipsSamplesEqual(input, output, page, s_folder)) << "page " << page;
+        else
+            EXPECT_EQ(imageMagickDifference(reference, output, page), "0") << "page " << page;
     }
 
     static std::string s_folder;
