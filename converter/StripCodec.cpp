@@ -1,6 +1,7 @@
 #include "StripCodec.h"
 
 #include "Failure.h"
+#include "JpegCheck.h"
 #include "MemoryTiff.h"
 
 #include <cstring>
@@ -72,37 +73,50 @@ void encodeInto(MemoryFile& file, const StripFormat& format, const uint8_t* pixe
         throw Failure("encoder: cannot encode a strip");
 }
 
-EncodedStrip decodeAndCheck(MemoryFile& file, const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+EncodedStrip extractStrip(TIFF* tif, MemoryFile& file, const StripFormat& format)
 {
-    Diagnostics sink;
-    TiffHandle tif = file.open("r", sink);
-    sink.setPhase(Diagnostics::Phase::Pixels);
-    if (format.method == Method::Jpeg)
-        TIFFSetField(tif.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    EncodedStrip strip;
+    const uint64_t offset = TIFFGetStrileOffset(tif, 0);
+    const uint64_t count = TIFFGetStrileByteCount(tif, 0);
+    if (offset + count > file.bytes().size())
+        throw Failure("encoder: strip outside its buffer");
+    strip.bytes.assign(file.bytes().begin() + long(offset), file.bytes().begin() + long(offset + count));
+    uint32_t tableBytes = 0;
+    void* tables = nullptr;
+    if (format.method == Method::Jpeg && TIFFGetField(tif, TIFFTAG_JPEGTABLES, &tableBytes, &tables)
+        && tables)
+        strip.jpegTables.assign(static_cast<uint8_t*>(tables), static_cast<uint8_t*>(tables) + tableBytes);
+    return strip;
+}
+
+void decodeAndCompare(
+    TIFF* tif, Diagnostics& sink, const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+{
     const uint64_t size = format.rowBytes() * rows;
     const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(size);
     // Decoders that fill pixel runs (CCITT) leave a row's padding bits as they were: start from zero,
     // as the encoder's input has its padding cleared.
     if (uint64_t(format.width) * format.samplesPerPixel * format.bitsPerSample % 8 != 0)
         std::memset(decoded.get(), 0, size);
-    const tmsize_t got = TIFFReadEncodedStrip(tif.get(), 0, decoded.get(), tmsize_t(size));
+    const tmsize_t got = TIFFReadEncodedStrip(tif, 0, decoded.get(), tmsize_t(size));
     if (sink.failed() || got != tmsize_t(size))
         throw Failure("verification failed: an encoded strip does not decode"
             + (sink.failed() ? " (" + sink.firstProblem() + ")" : std::string()));
-    if (isLossless(format.method) && std::memcmp(decoded.get(), pixels, size) != 0)
+    if (std::memcmp(decoded.get(), pixels, size) != 0)
         throw Failure("verification failed: decoded pixels differ from the input");
+}
 
-    EncodedStrip strip;
-    const uint64_t offset = TIFFGetStrileOffset(tif.get(), 0);
-    const uint64_t count = TIFFGetStrileByteCount(tif.get(), 0);
-    if (offset + count > file.bytes().size())
-        throw Failure("encoder: strip outside its buffer");
-    strip.bytes.assign(file.bytes().begin() + long(offset), file.bytes().begin() + long(offset + count));
-    uint32_t tableBytes = 0;
-    void* tables = nullptr;
-    if (format.method == Method::Jpeg && TIFFGetField(tif.get(), TIFFTAG_JPEGTABLES, &tableBytes, &tables)
-        && tables)
-        strip.jpegTables.assign(static_cast<uint8_t*>(tables), static_cast<uint8_t*>(tables) + tableBytes);
+// Lossless strips must decode to exactly `pixels`; a JPEG strip must decode completely.
+EncodedStrip decodeAndCheck(MemoryFile& file, const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+{
+    Diagnostics sink;
+    TiffHandle tif = file.open("r", sink);
+    sink.setPhase(Diagnostics::Phase::Pixels);
+    EncodedStrip strip = extractStrip(tif.get(), file, format);
+    if (format.method == Method::Jpeg)
+        checkJpegStrip(strip.jpegTables, strip.bytes, format.width, rows, format.samplesPerPixel);
+    else
+        decodeAndCompare(tif.get(), sink, format, pixels, rows);
     return strip;
 }
 

@@ -29,7 +29,8 @@ struct EncodedStrip {
 };
 
 // Encodes `rows` rows and decodes the result back: for lossless methods the decoded samples must
-// equal `pixels` (else Failure "verification failed"), for JPEG the strip must decode completely.
+// equal `pixels` (else Failure "verification failed"), for JPEG every coefficient of the strip must
+// decode, at the strip's size.
 EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint32_t rows);
 
 uint32_t checksumOf(const uint8_t* data, uint64_t size);

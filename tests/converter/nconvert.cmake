@@ -13,3 +13,9 @@ foreach(unit test_nconvert_methods test_nconvert_hostile)
   set_property(TEST ${unit} APPEND PROPERTY ENVIRONMENT "NCONVERT_BINARY=$<TARGET_FILE:nconvert>")
   set_property(TEST ${unit} PROPERTY LABELS converter)
 endforeach()
+
+# White-box checks of the per-strip verification, linked with the converter's code.
+velmora_add_test(test_nconvert_strip_checks GTEST
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_strip_checks.cpp
+  LIBS nconvert_core)
+set_property(TEST test_nconvert_strip_checks PROPERTY LABELS converter)

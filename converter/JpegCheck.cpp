@@ -1,0 +1,76 @@
+#include "JpegCheck.h"
+
+#include "Failure.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+#include <string>
+
+namespace nconvert {
+
+namespace {
+
+struct ErrorTrap {
+    jpeg_error_mgr manager {};
+    std::jmp_buf jump {};
+    std::string problem;
+};
+
+[[noreturn]] void onError(j_common_ptr info)
+{
+    auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
+    char text[JMSG_LENGTH_MAX] = {};
+    (*info->err->format_message)(info, text);
+    trap->problem = text;
+    std::longjmp(trap->jump, 1);
+}
+
+// Level -1 is a warning about corrupt data: as fatal as an error here.
+void onMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        onError(info);
+}
+
+// Everything libjpeg may unwind past with longjmp lives here, in plain C types.
+bool decodeCoefficients(jpeg_decompress_struct& info, ErrorTrap& trap, const std::vector<uint8_t>& tables,
+    const std::vector<uint8_t>& strip)
+{
+    if (setjmp(trap.jump))
+        return false;
+    jpeg_create_decompress(&info);
+    if (!tables.empty()) {
+        jpeg_mem_src(&info, tables.data(), static_cast<unsigned long>(tables.size()));
+        jpeg_read_header(&info, FALSE);
+    }
+    jpeg_mem_src(&info, strip.data(), static_cast<unsigned long>(strip.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (!jpeg_read_coefficients(&info))
+        return false;
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+} // namespace
+
+void checkJpegStrip(const std::vector<uint8_t>& tables, const std::vector<uint8_t>& strip, uint32_t width,
+    uint32_t rows, int components)
+{
+    jpeg_decompress_struct info {};
+    ErrorTrap trap;
+    info.err = jpeg_std_error(&trap.manager);
+    trap.manager.error_exit = onError;
+    trap.manager.emit_message = onMessage;
+    const bool decoded = decodeCoefficients(info, trap, tables, strip);
+    const bool rightSize = decoded && info.image_width == width && info.image_height == rows
+        && info.num_components == components;
+    jpeg_destroy_decompress(&info);
+    if (!decoded)
+        throw Failure("verification failed: a JPEG strip does not decode (" + trap.problem + ")");
+    if (!rightSize)
+        throw Failure("verification failed: a JPEG strip has the wrong size");
+}
+
+} // namespace nconvert
