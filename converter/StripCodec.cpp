@@ -49,6 +49,10 @@ void setFields(TIFF* tif, const StripFormat& format, uint32_t rows)
         break;
     case Method::CcittG3TwoD:
         TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, GROUP3OPT_2DENCODING);
+        // libtiff codes one row in four 1-D above 150 dpi, one in two below; four is smaller and
+        // decodes the same everywhere (each row says how it is coded).
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0);
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
         break;
     case Method::Jpeg:
         setJpegFields(tif, format);
