@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace nconvert {
 
@@ -91,11 +92,11 @@ std::optional<uint16_t> InputFile::storedShortTag(uint64_t directoryOffset, uint
     if (!readExactly(m_fd, countField, size_t(countBytes), directoryOffset))
         return std::nullopt;
     const uint64_t count = std::min<uint64_t>(number(countField, countBytes), 4096);
-    unsigned char entry[20] {};
+    std::vector<unsigned char> entries(count * uint64_t(entryBytes));
+    if (!readExactly(m_fd, entries.data(), entries.size(), directoryOffset + uint64_t(countBytes)))
+        return std::nullopt;
     for (uint64_t i = 0; i < count; ++i) {
-        if (!readExactly(m_fd, entry, size_t(entryBytes),
-                directoryOffset + uint64_t(countBytes) + i * uint64_t(entryBytes)))
-            return std::nullopt;
+        const unsigned char* entry = entries.data() + i * uint64_t(entryBytes);
         if (number(entry, 2) == tag && number(entry + 2, 2) == 3)
             return uint16_t(number(entry + (m_bigTiff ? 12 : 8), 2));
     }
@@ -104,7 +105,7 @@ std::optional<uint16_t> InputFile::storedShortTag(uint64_t directoryOffset, uint
 
 TiffHandle InputFile::open(Diagnostics& sink) const
 {
-    return openPreadHandle(m_fd, m_size, m_path.c_str(), sink, true);
+    return openPreadHandle(m_fd, m_size, m_path.c_str(), sink, false);
 }
 
 } // namespace nconvert

@@ -99,11 +99,10 @@ void OutputWriter::beginPage(const PagePlan& plan, TIFF* input)
 
 void OutputWriter::writeStrip(uint32_t strip, const EncodedStrip& encoded)
 {
-    const tmsize_t size = tmsize_t(encoded.bytes.size());
-    const tmsize_t written
-        = TIFFWriteRawStrip(m_tif, strip, const_cast<uint8_t*>(encoded.bytes.data()), size);
+    const tmsize_t size = tmsize_t(encoded.size());
+    const tmsize_t written = TIFFWriteRawStrip(m_tif, strip, const_cast<uint8_t*>(encoded.data()), size);
     check(written == size, "disk full or not writable");
-    m_pages.back().stripSizes.push_back(encoded.bytes.size());
+    m_pages.back().stripSizes.push_back(encoded.size());
     m_pages.back().stripChecksums.push_back(encoded.checksum);
 }
 

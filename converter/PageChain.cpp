@@ -66,8 +66,11 @@ void checkDecodable(const InputFile& input, TIFF* tif, const PageLayout& page)
     // libtiff quietly reads a palette image without colour map as grey; the stored tag tells.
     uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
     const bool hasColourMap = TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) == 1;
+    const bool mayBeRelabelled
+        = page.photometric == PHOTOMETRIC_MINISBLACK || page.photometric == PHOTOMETRIC_RGB;
     const bool storedAsPalette = page.photometric == PHOTOMETRIC_PALETTE
-        || input.storedShortTag(page.directoryOffset, TIFFTAG_PHOTOMETRIC) == PHOTOMETRIC_PALETTE;
+        || (!hasColourMap && mayBeRelabelled
+            && input.storedShortTag(page.directoryOffset, TIFFTAG_PHOTOMETRIC) == PHOTOMETRIC_PALETTE);
     if (storedAsPalette && !hasColourMap)
         refuse(page.index, "is a palette image without a colour map");
     if (page.planarConfig == PLANARCONFIG_SEPARATE && page.samplesPerPixel > kMaxSeparatePlanes)

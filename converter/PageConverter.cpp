@@ -107,6 +107,14 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
             Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(plan.format.rowBytes() * rows);
             source->read(plane, rows, pixels.get());
             clearRowPadding(pixels.get(), plan.format, rows);
+            if (method == Method::None) {
+                // Nothing to encode: the samples are written as they are, from this thread.
+                if (!begun)
+                    writer.beginPage(plan, tif);
+                begun = true;
+                queue.write(storeUncompressed(pixels, plan.format.rowBytes() * rows));
+                continue;
+            }
             if (!begun) {
                 const EncodedStrip first = encodeFirstStrip(plan, pool, pixels, rows);
                 writer.beginPage(plan, tif);

@@ -131,6 +131,15 @@ uint32_t checksumOf(const uint8_t* data, uint64_t size)
     return libdeflate_crc32(0, data, size_t(size));
 }
 
+EncodedStrip storeUncompressed(std::shared_ptr<const uint8_t[]> samples, uint64_t size)
+{
+    EncodedStrip strip;
+    strip.samples = std::move(samples);
+    strip.sampleBytes = size;
+    strip.checksum = checksumOf(strip.samples.get(), size);
+    return strip;
+}
+
 EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint32_t rows)
 {
     EncodedStrip strip;

@@ -3,6 +3,7 @@
 #include "Method.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,17 @@ struct StripFormat {
 
 struct EncodedStrip {
     std::vector<uint8_t> bytes; // as stored in the file
+    std::shared_ptr<const uint8_t[]> samples; // instead of `bytes` when stored uncompressed
+    uint64_t sampleBytes = 0;
     std::vector<uint8_t> jpegTables; // JPEG only
-    uint32_t checksum = 0; // of `bytes`
+    uint32_t checksum = 0; // of what is stored
+
+    const uint8_t* data() const { return samples ? samples.get() : bytes.data(); }
+    uint64_t size() const { return samples ? sampleBytes : bytes.size(); }
 };
+
+// An uncompressed strip: the decoded samples themselves, without a copy.
+EncodedStrip storeUncompressed(std::shared_ptr<const uint8_t[]> samples, uint64_t size);
 
 // Encodes `rows` rows and decodes the result back: for lossless methods the decoded samples must
 // equal `pixels` (else Failure "verification failed"), for JPEG every coefficient of the strip must
