@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -244,6 +245,10 @@ void EndToEndTest::reduceAndReplaceOriginals()
 // A throw-away home, settings store and temporary folder, set before Qt starts.
 int main(int argc, char* argv[])
 {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "test_end_to_end needs an X server: scripts/test.sh starts Xvfb for it\n");
+        return 1;
+    }
     QByteArray workTemplate = "/tmp/velmora-e2e-XXXXXX";
     if (!mkdtemp(workTemplate.data()))
         return 2;
