@@ -21,10 +21,10 @@ enum class Method : int {
 };
 
 inline constexpr int kJpegQuality = 85;
-// libdeflate's level 6: every level above costs 2x (7) to 15x (12) the time for 1-3 % fewer bytes,
-// which a converter run once per file over whole archives cannot afford; the per-page predictor
-// choice and large strips give the size instead.
-inline constexpr int kDeflateLevel = 6;
+// libdeflate's level 7: as small as what libtiff's own Deflate writes by default, at a third of zlib's
+// time; every level above costs 2x (8) to 8x (12) the time for 2-8 % fewer bytes, which a converter run
+// over whole archives cannot afford. The per-page predictor choice and large strips add the rest.
+inline constexpr int kDeflateLevel = 7;
 
 bool isCcitt(Method method);
 bool isLossless(Method method);

@@ -1,5 +1,6 @@
 #include "PageConverter.h"
 
+#include "DeflateCodec.h"
 #include "Failure.h"
 #include "RowSource.h"
 
@@ -36,23 +37,12 @@ std::future<EncodedStrip> submitStrip(
 }
 
 // The first strip fixes what the page's tags must say before any strip is written: the predictor
-// (for Deflate, the one giving the smaller strip) and the JPEG tables.
-EncodedStrip encodeFirstStrip(PagePlan& plan, WorkerPool& pool, Pixels pixels, uint32_t rows)
+// (for Deflate, the one that suits the start of the page) and the JPEG tables.
+EncodedStrip encodeFirstStrip(PagePlan& plan, const Pixels& pixels, uint32_t rows)
 {
     const uint16_t predictor = naturalPredictor(*plan.page);
-    if (plan.format.method == Method::Deflate && predictor != PREDICTOR_NONE) {
-        StripFormat predicted = plan.format;
-        predicted.predictor = predictor;
-        auto plain = submitStrip(pool, plan.format, pixels, rows);
-        auto withPredictor = submitStrip(pool, predicted, pixels, rows);
-        EncodedStrip a = plain.get();
-        EncodedStrip b = withPredictor.get();
-        if (b.bytes.size() < a.bytes.size()) {
-            plan.format.predictor = predictor;
-            return b;
-        }
-        return a;
-    }
+    if (plan.format.method == Method::Deflate && predictor != PREDICTOR_NONE)
+        plan.format.predictor = chooseDeflatePredictor(plan.format, predictor, pixels.get(), rows);
     // Encoded right here: a one-strip page then needs no thread at all.
     EncodedStrip strip = encodeStrip(plan.format, pixels.get(), rows);
     plan.jpegTables = strip.jpegTables;
@@ -116,7 +106,7 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
                 continue;
             }
             if (!begun) {
-                const EncodedStrip first = encodeFirstStrip(plan, pool, pixels, rows);
+                const EncodedStrip first = encodeFirstStrip(plan, pixels, rows);
                 writer.beginPage(plan, tif);
                 queue.write(first);
                 begun = true;

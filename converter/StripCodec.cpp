@@ -1,5 +1,6 @@
 #include "StripCodec.h"
 
+#include "DeflateCodec.h"
 #include "Failure.h"
 #include "JpegCheck.h"
 #include "MemoryTiff.h"
@@ -41,9 +42,6 @@ void setFields(TIFF* tif, const StripFormat& format, uint32_t rows)
     if (format.predictor != PREDICTOR_NONE)
         TIFFSetField(tif, TIFFTAG_PREDICTOR, format.predictor);
     switch (format.method) {
-    case Method::Deflate:
-        TIFFSetField(tif, TIFFTAG_ZIPQUALITY, kDeflateLevel);
-        break;
     case Method::CcittG3:
         TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, 0);
         break;
@@ -68,8 +66,15 @@ void encodeInto(MemoryFile& file, const StripFormat& format, const uint8_t* pixe
     sink.setPhase(Diagnostics::Phase::Pixels);
     TiffHandle tif = file.open("w", sink);
     setFields(tif.get(), format, rows);
-    const tmsize_t size = tmsize_t(format.rowBytes() * rows);
-    const tmsize_t written = TIFFWriteEncodedStrip(tif.get(), 0, const_cast<uint8_t*>(pixels), size);
+    tmsize_t written = -1;
+    if (format.method == Method::Deflate) {
+        // libdeflate directly: the compressor is kept per thread instead of set up for every strip.
+        std::vector<uint8_t> compressed = deflateStrip(format, pixels, rows, kDeflateLevel);
+        written = TIFFWriteRawStrip(tif.get(), 0, compressed.data(), tmsize_t(compressed.size()));
+    } else {
+        const tmsize_t size = tmsize_t(format.rowBytes() * rows);
+        written = TIFFWriteEncodedStrip(tif.get(), 0, const_cast<uint8_t*>(pixels), size);
+    }
     const int closed = TIFFWriteDirectory(tif.get());
     tif.reset();
     sink.throwIfFailed("encoder");

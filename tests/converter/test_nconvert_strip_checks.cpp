@@ -65,4 +65,33 @@ TEST(LosslessStripCheck, EveryLosslessMethodGivesBackItsInput)
     }
 }
 
+// Our own predictors feed libdeflate; libtiff's decoder (with its inverse predictors) must agree.
+TEST(DeflatePredictors, DecodeThroughLibtiffToTheInput)
+{
+    struct Layout {
+        uint16_t bits, samples, sampleFormat, predictor;
+    };
+    for (const Layout layout : { Layout { 8, 3, SAMPLEFORMAT_UINT, PREDICTOR_HORIZONTAL },
+             Layout { 16, 1, SAMPLEFORMAT_UINT, PREDICTOR_HORIZONTAL },
+             Layout { 32, 2, SAMPLEFORMAT_INT, PREDICTOR_HORIZONTAL },
+             Layout { 64, 1, SAMPLEFORMAT_UINT, PREDICTOR_HORIZONTAL },
+             Layout { 32, 1, SAMPLEFORMAT_IEEEFP, PREDICTOR_FLOATINGPOINT },
+             Layout { 64, 3, SAMPLEFORMAT_IEEEFP, PREDICTOR_FLOATINGPOINT },
+             Layout { 16, 2, SAMPLEFORMAT_IEEEFP, PREDICTOR_FLOATINGPOINT } }) {
+        SCOPED_TRACE(std::to_string(layout.bits) + " bits, predictor " + std::to_string(layout.predictor));
+        StripFormat format;
+        format.method = Method::Deflate;
+        format.width = 37;
+        format.bitsPerSample = layout.bits;
+        format.samplesPerPixel = layout.samples;
+        format.sampleFormat = layout.sampleFormat;
+        format.photometric = PHOTOMETRIC_MINISBLACK;
+        if (layout.samples > 1)
+            format.extraSamples.assign(layout.samples - 1, EXTRASAMPLE_UNSPECIFIED);
+        format.predictor = layout.predictor;
+        const auto pixels = gradient(format, 5);
+        EXPECT_NO_THROW(encodeStrip(format, pixels.data(), 5));
+    }
+}
+
 } // namespace
