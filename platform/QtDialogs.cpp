@@ -9,7 +9,8 @@ namespace {
 int showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, title, text, buttons, owner);
+    QMessageBox box(icon, title, QtDialogs::lineBreaksForDisplay(text), buttons, owner);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     return box.exec();
 }
@@ -37,8 +38,8 @@ QString QtDialogs::prompt(
     QWidget* owner, const QString& title, const QString& message, const QString& prefill)
 {
     bool accepted = false;
-    const QString answer
-        = QInputDialog::getText(owner, title, message, QLineEdit::Normal, prefill, &accepted);
+    const QString answer = QInputDialog::getText(
+        owner, title, lineBreaksForDisplay(message), QLineEdit::Normal, prefill, &accepted);
     return accepted ? answer : QString();
 }
 
@@ -60,4 +61,13 @@ QString QtDialogs::pickedFolderText(const QString& chosen)
     while (text.size() > 1 && text.endsWith(QLatin1Char('/')))
         text.chop(1);
     return text;
+}
+
+QString QtDialogs::lineBreaksForDisplay(const QString& text)
+{
+    // Texts carry "\r\n" and bare "\r" line breaks; Qt's labels only break at "\n".
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
 }

@@ -16,4 +16,6 @@ public:
 
     // The dialog's answer as the callers receive it: trailing "/" removed except for the root.
     static QString pickedFolderText(const QString& chosen);
+    // The same text with every "\r\n" and "\r" turned into the "\n" that Qt's labels break at.
+    static QString lineBreaksForDisplay(const QString& text);
 };

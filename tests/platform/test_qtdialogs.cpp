@@ -37,18 +37,22 @@ private slots:
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
+        Qt::TextFormat format = Qt::AutoText;
         onNextModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
+            format = box->textFormat();
             title = box->windowTitle();
             text = box->text();
             icon = box->icon();
             buttons = box->standardButtons();
             box->button(QMessageBox::Ok)->click();
         });
-        QtDialogs().applicationError(nullptr, QStringLiteral("Oops\r\nin here"));
+        QtDialogs().applicationError(nullptr, QStringLiteral("Oops\r\nin here at <line> 102\r\rPlease"));
         QCOMPARE(title, QStringLiteral("Application Error"));
-        QCOMPARE(text, QStringLiteral("Oops\r\nin here"));
+        // Shown on separate lines, as plain text even where it looks like markup.
+        QCOMPARE(text, QStringLiteral("Oops\nin here at <line> 102\n\nPlease"));
+        QCOMPARE(format, Qt::PlainText);
         QCOMPARE(icon, QMessageBox::Warning);
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
@@ -70,17 +74,19 @@ private slots:
 
     void promptIsPrefilledAndEmptyOnCancel()
     {
-        QString shownPrefill;
+        QString shownPrefill, shownLabel;
         onNextModal([&](QWidget* modal) {
             auto* input = qobject_cast<QInputDialog*>(modal);
             QVERIFY(input);
             shownPrefill = input->textValue();
+            shownLabel = input->labelText();
             input->accept();
         });
-        QCOMPARE(QtDialogs().prompt(
-                     nullptr, QStringLiteral("Velmora"), QStringLiteral("Extension?"), QStringLiteral("tif")),
+        QCOMPARE(QtDialogs().prompt(nullptr, QStringLiteral("Velmora"),
+                     QStringLiteral("Extension?\r\r(* for all)"), QStringLiteral("tif")),
             QStringLiteral("tif"));
         QCOMPARE(shownPrefill, QStringLiteral("tif"));
+        QCOMPARE(shownLabel, QStringLiteral("Extension?\n\n(* for all)"));
 
         onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
         QCOMPARE(QtDialogs().prompt(
