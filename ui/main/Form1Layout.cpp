@@ -1,5 +1,6 @@
 #include "ui/main/Form1Layout.h"
 
+#include "ui/look/TextProgressBar.h"
 #include "ui/main/JobListView.h"
 
 #include <QComboBox>
@@ -66,7 +67,7 @@ void addListAndMethods(QWidget* form, Form1Controls& c)
     c.combo1->setEditable(false);
     c.combo1->setGeometry(16, 20, 489, 23);
 
-    c.progressBar1 = new QProgressBar(form);
+    c.progressBar1 = new TextProgressBar(form);
     c.progressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     c.progressBar1->setGeometry(8, 376, 520, 27);
     c.progressBar1->setRange(0, 100);

@@ -147,6 +147,18 @@ private slots:
                 "window to reveal full names."));
     }
 
+    void progressBarShowsItsTextAsSet()
+    {
+        TestServices t;
+        Form1 form(t.services());
+        form.Form_Load();
+        QCOMPARE(form.progressBar()->text(), QString("Progress Bar"));
+        // A file name with Qt's %p/%v/%m placeholders must not be expanded.
+        form.progressBar()->setValue(50);
+        form.progressBar()->setFormat(QString("Processing: 100%p %v.tif"));
+        QCOMPARE(form.progressBar()->text(), QString("Processing: 100%p %v.tif"));
+    }
+
     void columnCanBeWidenedPastTheList()
     {
         TestServices t;
