@@ -18,7 +18,7 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "the predictors assume a little-endian host");
 
 constexpr uint64_t kTrialBytes = 256ULL << 10;
-constexpr int kTrialLevel = 1;
+constexpr int kTrialLevel = 6; // close enough to the written level to rank the predictors alike
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }

@@ -8,12 +8,13 @@ namespace nconvert {
 inline constexpr int64_t kMaxLibtiffAllocation = 256LL << 20; // one libtiff allocation
 inline constexpr uint32_t kMaxPages = 100000;
 inline constexpr uint64_t kMaxPixelsPerPage = 1ULL << 31;
-inline constexpr uint64_t kMaxRowBytes = 32ULL << 20; // one decoded row of one plane
+inline constexpr uint64_t kMaxRowBytes = 8ULL << 20; // one decoded row of one plane
+inline constexpr uint64_t kMaxStripBytes = 8ULL << 20; // decoded, unless one row is longer
 inline constexpr uint64_t kMaxBandBytes = 64ULL << 20; // rows buffered per plane (tile rows)
 inline constexpr uint64_t kTargetStripBytes = 512ULL << 10; // decoded bytes per output strip
-// Deflate's output keeps shrinking up to strips of a few MiB (fewer blocks restarting their history).
-inline constexpr uint64_t kTargetDeflateStripBytes = 2ULL << 20;
-inline constexpr uint64_t kMaxWholePageStripBytes = 64ULL << 20; // CCITT strip: whole page up to this
+// LZW's and Deflate's output keeps shrinking up to strips of a few MiB; 2 MiB gets most of it.
+inline constexpr uint64_t kLargeStripBytes = 2ULL << 20;
+inline constexpr uint64_t kMaxWholePageStripBytes = 32ULL << 20; // CCITT strip: whole page up to this
 inline constexpr uint16_t kMaxSeparatePlanes = 16;
 
 } // namespace nconvert

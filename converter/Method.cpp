@@ -144,12 +144,17 @@ uint32_t rowsPerStrip(Method method, const PageLayout& page)
     uint32_t rows = 0;
     if (isCcitt(method)) {
         const uint64_t pageBytes = rowBytes * page.height;
-        rows = pageBytes <= kMaxWholePageStripBytes ? page.height : alignedRows((8ULL << 20) / rowBytes, 1);
+        rows = pageBytes <= kMaxWholePageStripBytes ? page.height : alignedRows(kMaxStripBytes / rowBytes, 1);
     } else if (method == Method::Jpeg) {
-        rows = alignedRows(kTargetStripBytes / rowBytes, page.outSamplesPerPixel == 3 ? 16 : 8);
+        // Strips of 128 to 256 rows: Huffman tables optimised per strip follow the content best.
+        const uint32_t multiple = page.outSamplesPerPixel == 3 ? 16 : 8;
+        const uint64_t wanted = std::clamp<uint64_t>(kLargeStripBytes / rowBytes, 128, 256);
+        rows = alignedRows(std::min(wanted, kMaxStripBytes / rowBytes), multiple);
     } else {
-        const uint64_t target = method == Method::Deflate ? kTargetDeflateStripBytes : kTargetStripBytes;
-        rows = alignedRows(target / rowBytes, 1);
+        // LZW restarts its table and Deflate its history at every strip: large strips are smaller.
+        const bool dictionary
+            = method == Method::Lzw || method == Method::LzwPredictor || method == Method::Deflate;
+        rows = alignedRows((dictionary ? kLargeStripBytes : kTargetStripBytes) / rowBytes, 1);
     }
     return std::min(rows, page.height);
 }

@@ -21,9 +21,10 @@ enum class Method : int {
 };
 
 inline constexpr int kJpegQuality = 85;
-// libdeflate's level 7: as small as what libtiff's own Deflate writes by default, at a third of zlib's
-// time; every level above costs 2x (8) to 8x (12) the time for 2-8 % fewer bytes, which a converter run
-// over whole archives cannot afford. The per-page predictor choice and large strips add the rest.
+// libdeflate's level 7: as small as zlib's default (what libtiff writes) at about half its time. Level 8
+// saves under 1 % on photographs at twice the time, levels 10-12 another 4-8 % at 4-10 times, more than a
+// converter run over whole archives can afford; the per-page predictor choice and large strips give the
+// size instead.
 inline constexpr int kDeflateLevel = 7;
 
 bool isCcitt(Method method);

@@ -116,7 +116,8 @@ void checkBuffers(const PageLayout& page)
     const uint64_t inputRowBytes = (uint64_t(page.width) * page.bitsPerSample * page.samplesPerPixel + 7) / 8;
     if (page.rowBytes() > kMaxRowBytes || inputRowBytes > kMaxRowBytes)
         refuse(page.index, "has rows too long to convert");
-    if (page.tiled && uint64_t(page.tileHeight) * inputRowBytes > kMaxBandBytes)
+    const uint64_t planes = page.planarConfig == PLANARCONFIG_SEPARATE ? page.samplesPerPixel : 1;
+    if (page.tiled && uint64_t(page.tileHeight) * page.inputPlaneRowBytes() * planes > kMaxBandBytes)
         refuse(page.index, "has tiles too tall to convert");
     if (page.readMode == ReadMode::Rgba && uint64_t(page.width) * 4 * 64 > kMaxBandBytes)
         refuse(page.index, "has rows too long to convert");
