@@ -10,6 +10,7 @@
 #include "ui/main/MakerPages.h"
 #include "ui/main/ShortTitle.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QProgressBar>
@@ -136,6 +137,9 @@ private slots:
         Form1 form(t.services());
         form.Form_Load();
         QCOMPARE(form.windowTitle(), QString("Velmora"));
+        // The program's own icon, carried inside the program.
+        QVERIFY(QFile::exists(":/velmora/velmora.png"));
+        QVERIFY(!form.windowIcon().availableSizes().isEmpty());
         QTreeWidget* list = kit::listOf(form);
         QCOMPARE(list->columnCount(), 1);
         QCOMPARE(list->headerItem()->text(0), QString("TIFF File(s)"));
