@@ -146,6 +146,14 @@ std::vector<FixtureCase> fixtureCases()
         cases.push_back(c);
     }
     {
+        FixtureCase c { "rgb8_tiled_jpeg_ycbcr", recipe(8, 3, PHOTOMETRIC_YCBCR, COMPRESSION_JPEG) };
+        c.recipe.tileWidth = 64;
+        c.recipe.tileHeight = 32;
+        c.jpegable = true;
+        c.outputPhotometric = "RGB color";
+        cases.push_back(c);
+    }
+    {
         FixtureCase c { "grey8_zstd", recipe(8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_ZSTD) };
         cases.push_back(c);
     }
