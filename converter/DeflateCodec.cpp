@@ -35,15 +35,6 @@ libdeflate_compressor* compressorFor(int level)
     return slot.get();
 }
 
-void applyPredictor(const StripFormat& format, uint16_t predictor, uint8_t* data, uint32_t rows)
-{
-    if (predictor == PREDICTOR_HORIZONTAL)
-        applyHorizontalPredictor(data, format.rowBytes(), rows, format.bitsPerSample, format.samplesPerPixel);
-    else if (predictor == PREDICTOR_FLOATINGPOINT)
-        applyFloatingPointPredictor(
-            data, format.rowBytes(), rows, format.bitsPerSample, format.samplesPerPixel);
-}
-
 std::vector<uint8_t> compress(const uint8_t* data, uint64_t size, int level)
 {
     libdeflate_compressor* compressor = compressorFor(level);
@@ -61,9 +52,8 @@ std::vector<uint8_t> predictAndCompress(
     const uint64_t size = format.rowBytes() * rows;
     if (predictor == PREDICTOR_NONE)
         return compress(pixels, size, level);
-    const auto work = std::make_unique_for_overwrite<uint8_t[]>(size);
-    std::memcpy(work.get(), pixels, size);
-    applyPredictor(format, predictor, work.get(), rows);
+    const auto work = predictedCopy(
+        pixels, format.rowBytes(), rows, predictor, format.bitsPerSample, format.samplesPerPixel);
     return compress(work.get(), size, level);
 }
 

@@ -66,4 +66,17 @@ void applyFloatingPointPredictor(
     }
 }
 
+std::unique_ptr<uint8_t[]> predictedCopy(const uint8_t* data, uint64_t rowBytes, uint32_t rows,
+    uint16_t predictor, uint16_t bitsPerSample, uint16_t samplesPerPixel)
+{
+    const uint64_t size = rowBytes * rows;
+    auto copy = std::make_unique_for_overwrite<uint8_t[]>(size);
+    std::memcpy(copy.get(), data, size);
+    if (predictor == 2)
+        applyHorizontalPredictor(copy.get(), rowBytes, rows, bitsPerSample, samplesPerPixel);
+    else if (predictor == 3)
+        applyFloatingPointPredictor(copy.get(), rowBytes, rows, bitsPerSample, samplesPerPixel);
+    return copy;
+}
+
 } // namespace nconvert

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace nconvert {
 
@@ -11,5 +12,9 @@ void applyHorizontalPredictor(
     uint8_t* data, uint64_t rowBytes, uint32_t rows, uint16_t bitsPerSample, uint16_t samplesPerPixel);
 void applyFloatingPointPredictor(
     uint8_t* data, uint64_t rowBytes, uint32_t rows, uint16_t bitsPerSample, uint16_t samplesPerPixel);
+
+// A copy of `rows` rows with `predictor` (1, 2 or 3) applied.
+std::unique_ptr<uint8_t[]> predictedCopy(const uint8_t* data, uint64_t rowBytes, uint32_t rows,
+    uint16_t predictor, uint16_t bitsPerSample, uint16_t samplesPerPixel);
 
 } // namespace nconvert

@@ -68,9 +68,10 @@ void encodeInto(MemoryFile& file, const StripFormat& format, const uint8_t* pixe
     setFields(tif.get(), format, rows);
     tmsize_t written = -1;
     if (format.method == Method::Deflate) {
-        // libdeflate directly: the compressor is kept per thread instead of set up for every strip.
-        std::vector<uint8_t> compressed = deflateStrip(format, pixels, rows, kDeflateLevel);
-        written = TIFFWriteRawStrip(tif.get(), 0, compressed.data(), tmsize_t(compressed.size()));
+        // libdeflate directly, with a compressor kept per thread (libtiff's decoder checks it below).
+        const std::vector<uint8_t> compressed = deflateStrip(format, pixels, rows, kDeflateLevel);
+        written = TIFFWriteRawStrip(
+            tif.get(), 0, const_cast<uint8_t*>(compressed.data()), tmsize_t(compressed.size()));
     } else {
         const tmsize_t size = tmsize_t(format.rowBytes() * rows);
         written = TIFFWriteEncodedStrip(tif.get(), 0, const_cast<uint8_t*>(pixels), size);

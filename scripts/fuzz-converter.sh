@@ -34,6 +34,8 @@ if [ -z "$(ls -A "$corpus")" ]; then
   done
 fi
 
+# libFuzzer writes its job logs (fuzz-N.log) into the current folder.
+cd "$build"
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   "$build/bin/fuzz_nconvert" "$corpus" -artifact_prefix="$artifacts/" \
   -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=20 -max_len=65536 -jobs=2 -workers=2
