@@ -88,7 +88,7 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
     std::unique_ptr<RowSource> source = makeRowSource(input, tif, sink, page);
     const uint64_t stripBytes = plan.format.rowBytes() * plan.rowsPerStrip;
     const size_t maxPending
-        = size_t(std::clamp<uint64_t>(kInFlightBudget / std::max<uint64_t>(1, stripBytes), 1, 4));
+        = size_t(std::clamp<uint64_t>(kInFlightBudget / std::max<uint64_t>(1, stripBytes), 1, 3));
     StripQueue queue(writer, plan);
     bool begun = false;
     for (uint16_t plane = 0; plane < page.planes(); ++plane) {

@@ -66,6 +66,8 @@ void encodeInto(MemoryFile& file, const StripFormat& format, const uint8_t* pixe
     sink.setPhase(Diagnostics::Phase::Pixels);
     TiffHandle tif = file.open("w", sink);
     setFields(tif.get(), format, rows);
+    // Encoders hand their output to the memory file in small pieces instead of a strip-sized buffer.
+    TIFFWriteBufferSetup(tif.get(), nullptr, 64 * 1024);
     tmsize_t written = -1;
     if (format.method == Method::Deflate) {
         // libdeflate directly, with a compressor kept per thread (libtiff's decoder checks it below).
@@ -99,8 +101,8 @@ EncodedStrip extractStrip(TIFF* tif, MemoryFile& file, const StripFormat& format
     return strip;
 }
 
-void decodeAndCompare(
-    TIFF* tif, Diagnostics& sink, const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+void decodeAndCompare(TIFF* tif, Diagnostics& sink, const StripFormat& format, std::vector<uint8_t>& encoded,
+    const uint8_t* pixels, uint32_t rows)
 {
     const uint64_t size = format.rowBytes() * rows;
     const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(size);
@@ -108,8 +110,10 @@ void decodeAndCompare(
     // as the encoder's input has its padding cleared.
     if (uint64_t(format.width) * format.samplesPerPixel * format.bitsPerSample % 8 != 0)
         std::memset(decoded.get(), 0, size);
-    const tmsize_t got = TIFFReadEncodedStrip(tif, 0, decoded.get(), tmsize_t(size));
-    if (sink.failed() || got != tmsize_t(size))
+    // Decoded straight from the encoded bytes: libtiff needs no buffer of its own for them.
+    const int ok = TIFFReadFromUserBuffer(
+        tif, 0, encoded.data(), tmsize_t(encoded.size()), decoded.get(), tmsize_t(size));
+    if (sink.failed() || !ok)
         throw Failure("verification failed: an encoded strip does not decode"
             + (sink.failed() ? " (" + sink.firstProblem() + ")" : std::string()));
     if (std::memcmp(decoded.get(), pixels, size) != 0)
@@ -126,7 +130,7 @@ EncodedStrip decodeAndCheck(MemoryFile& file, const StripFormat& format, const u
     if (format.method == Method::Jpeg)
         checkJpegStrip(strip.jpegTables, strip.bytes, format.width, rows, format.samplesPerPixel);
     else
-        decodeAndCompare(tif.get(), sink, format, pixels, rows);
+        decodeAndCompare(tif.get(), sink, format, strip.bytes, pixels, rows);
     return strip;
 }
 
