@@ -72,8 +72,7 @@ void verifyOutput(int fd, const std::vector<WrittenPage>& pages)
     struct stat info { };
     if (fstat(fd, &info) != 0)
         throw Failure("verification failed: cannot read the output back");
-    Diagnostics sink;
-    sink.setPhase(Diagnostics::Phase::Pixels);
+    Diagnostics sink; // directories may hold private tags libtiff does not know (GeoTIFF): harmless
     TiffHandle tif;
     try {
         tif = openPreadHandle(fd, uint64_t(info.st_size), "output", sink, false);
@@ -82,13 +81,16 @@ void verifyOutput(int fd, const std::vector<WrittenPage>& pages)
     }
     std::vector<uint8_t> buffer;
     for (size_t index = 0; index < pages.size(); ++index) {
+        sink.setPhase(Diagnostics::Phase::Directory);
         if (index > 0 && !TIFFReadDirectory(tif.get()))
             mismatch(index, "is missing");
+        sink.setPhase(Diagnostics::Phase::Pixels);
         checkTags(tif.get(), pages[index], index);
         checkStrips(tif.get(), pages[index], index, buffer);
         if (sink.failed())
             mismatch(index, "cannot be read (" + sink.firstProblem() + ")");
     }
+    sink.setPhase(Diagnostics::Phase::Directory);
     if (TIFFReadDirectory(tif.get()) || sink.failed())
         throw Failure("verification failed: the output has more pages than the input");
 }

@@ -55,15 +55,15 @@ std::string firstValue(const TiffinfoPage& page, const std::string& key)
 
 std::string imageMagickDifference(const std::string& a, const std::string& b, int page)
 {
-    const ProcessResult result
-        = runProcess({ "compare", "-metric", "AE", a + pageSuffix(page), b + pageSuffix(page), "null:" });
+    const ProcessResult result = runProcess(
+        { "compare", "-quiet", "-metric", "AE", a + pageSuffix(page), b + pageSuffix(page), "null:" });
     return trim(result.output);
 }
 
 double imageMagickPsnr(const std::string& a, const std::string& b, int page)
 {
-    const ProcessResult result
-        = runProcess({ "compare", "-metric", "PSNR", a + pageSuffix(page), b + pageSuffix(page), "null:" });
+    const ProcessResult result = runProcess(
+        { "compare", "-quiet", "-metric", "PSNR", a + pageSuffix(page), b + pageSuffix(page), "null:" });
     const std::string text = trim(result.output);
     if (text == "inf")
         return std::numeric_limits<double>::infinity();

@@ -58,8 +58,30 @@ std::vector<uint8_t> makeRow(
     return row;
 }
 
+// GeoTIFF georeferencing, which libtiff itself does not know: the fields are declared first.
+void setGeoTags(TIFF* tif)
+{
+    static const TIFFFieldInfo fields[] = {
+        { 33550, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+            const_cast<char*>("ModelPixelScale") },
+        { 34735, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_SHORT, FIELD_CUSTOM, 1, 1,
+            const_cast<char*>("GeoKeyDirectory") },
+        { 34737, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_ASCII, FIELD_CUSTOM, 1, 1,
+            const_cast<char*>("GeoAsciiParams") },
+    };
+    if (!TIFFFindField(tif, 33550, TIFF_ANY))
+        TIFFMergeFieldInfo(tif, fields, 3);
+    static const double scale[3] = { 0.5, 0.25, 0 };
+    static const uint16_t keys[8] = { 1, 1, 0, 1, 1024, 0, 1, 1 };
+    static const char ascii[] = "Velmora test grid|";
+    TIFFSetField(tif, 33550, uint32_t(3), scale);
+    TIFFSetField(tif, 34735, uint32_t(8), keys);
+    TIFFSetField(tif, 34737, uint32_t(sizeof ascii), ascii);
+}
+
 void setDescriptiveTags(TIFF* tif, uint32_t page, uint32_t pages)
 {
+    setGeoTags(tif);
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0);
     TIFFSetField(tif, TIFFTAG_YRESOLUTION, 150.0);
     TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);

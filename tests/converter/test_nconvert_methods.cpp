@@ -187,7 +187,8 @@ uint16_t predictorOf(const TiffinfoPage& page)
 const std::vector<std::string> kKeptTags = { "Image Width", "Bits/Sample", "Samples/Pixel", "Sample Format",
     "Extra Samples", "Resolution", "Orientation", "Page Name", "Page Number", "Document Name",
     "Image Description", "Make", "Model", "DateTime", "Artist", "Host Computer", "Copyright", "ICC Profile",
-    "XMLPacket (XMP Metadata)", "RichTIFFIPTC Data", "Color Map", "Ink Set", "SubFile Type" };
+    "XMLPacket (XMP Metadata)", "RichTIFFIPTC Data", "Color Map", "Ink Set", "SubFile Type", "Tag 33550",
+    "Tag 34735", "Tag 34737" };
 
 class ConverterMethods : public testing::TestWithParam<std::tuple<size_t, int>> {
 public:
@@ -224,6 +225,7 @@ protected:
     {
         for (const std::string& key : kKeptTags)
             EXPECT_EQ(firstValue(out, key), firstValue(in, key)) << key;
+        EXPECT_NE(firstValue(in, "Tag 33550"), ""); // the fixture does carry GeoTIFF tags
         const bool toYCbCr = method == 8 && c.recipe.samplesPerPixel == 3;
         const std::string photometric = toYCbCr ? "YCbCr"
             : c.outputPhotometric               ? c.outputPhotometric
