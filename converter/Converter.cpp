@@ -54,13 +54,15 @@ std::vector<WrittenPage> writePages(
 {
     OutputWriter writer(fd, needsBigTiff(pages, method, input.size()));
     WorkerPool pool(encoderThreads());
+    OutputQueue queue(writer); // after the pool: dropped first, while the pool still runs
     Diagnostics sink;
     TiffHandle tif = input.open(sink);
     for (const PageLayout& page : pages) {
         if (page.index > 0)
             moveToNextPage(tif.get(), sink, page);
-        convertPage(input, tif.get(), sink, page, method, writer, pool);
+        convertPage(input, tif.get(), sink, page, method, queue, pool);
     }
+    queue.finish();
     writer.finish();
     return writer.pages();
 }

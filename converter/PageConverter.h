@@ -1,15 +1,15 @@
 #pragma once
 
 #include "InputFile.h"
-#include "OutputWriter.h"
+#include "OutputQueue.h"
 #include "PageLayout.h"
 #include "WorkerPool.h"
 
 namespace nconvert {
 
-// Decodes one page strip by strip, encodes (and checks) the strips on the pool and writes them in
-// order. `tif` is positioned on the page's directory and reports to `sink`.
+// Decodes one page strip by strip and queues its strips for the output while the pool encodes (and
+// checks) them. `tif` is positioned on the page's directory and reports to `sink`.
 void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, Method method,
-    OutputWriter& writer, WorkerPool& pool);
+    OutputQueue& queue, WorkerPool& pool);
 
 } // namespace nconvert
