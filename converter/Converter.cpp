@@ -2,6 +2,7 @@
 
 #include "AtomicOutput.h"
 #include "Failure.h"
+#include "HugePageHeap.h"
 #include "InputFile.h"
 #include "OutputVerifier.h"
 #include "OutputWriter.h"
@@ -35,6 +36,17 @@ bool needsBigTiff(const std::vector<PageLayout>& pages, Method method, uint64_t 
     return estimate >= double(0xFFFFFFFFULL - (64ULL << 20));
 }
 
+// Below this much decoded data the few page faults are cheaper than clearing 2 MiB pages.
+constexpr uint64_t kHugePageWorthBytes = 4ULL << 20;
+
+uint64_t totalDecodedBytes(const std::vector<PageLayout>& pages)
+{
+    uint64_t total = 0;
+    for (const PageLayout& page : pages)
+        total += page.decodedBytes();
+    return total;
+}
+
 unsigned encoderThreads()
 {
     return std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
@@ -60,7 +72,7 @@ std::vector<WrittenPage> writePages(
     for (const PageLayout& page : pages) {
         if (page.index > 0)
             moveToNextPage(tif.get(), sink, page);
-        convertPage(input, tif.get(), sink, page, method, queue, pool);
+        convertPage(input, tif.get(), sink, page, method, queue, pool, pages.size() == 1);
     }
     queue.finish();
     writer.finish();
@@ -74,6 +86,8 @@ void convert(const Request& request)
     const Method method = Method(request.method);
     const InputFile input(request.input);
     const std::vector<PageLayout> pages = readPageChain(input, method);
+    if (totalDecodedBytes(pages) > kHugePageWorthBytes)
+        reserveHugePageHeap(30 << 20);
     AtomicOutput output(request.output);
     const std::vector<WrittenPage> written = writePages(input, pages, method, output.fd());
     verifyOutput(output.fd(), written);

@@ -52,7 +52,7 @@ void choosePredictor(PagePlan& plan, const Pixels& pixels, uint32_t rows)
 } // namespace
 
 void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, Method method,
-    OutputQueue& queue, WorkerPool& pool)
+    OutputQueue& queue, WorkerPool& pool, bool onlyPage)
 {
     auto job = std::make_shared<PageJob>(input, planPage(method, page));
     PagePlan& plan = job->plan;
@@ -68,8 +68,13 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
             if (!begun)
                 choosePredictor(plan, pixels, rows);
             // Uncompressed samples need no encoder: they are stored as they are, from this thread.
-            auto encoded = method == Method::None ? readyStrip(storeUncompressed(pixels, bytes))
-                                                  : submitStrip(pool, plan.format, std::move(pixels), rows);
+            std::future<EncodedStrip> encoded;
+            if (method == Method::None)
+                encoded = readyStrip(storeUncompressed(pixels, bytes));
+            else if (onlyPage && plan.stripCount() == 1) // nothing to overlap with: no thread needed
+                encoded = readyStrip(encodeStrip(plan.format, pixels.get(), rows));
+            else
+                encoded = submitStrip(pool, plan.format, std::move(pixels), rows);
             if (begun)
                 queue.addStrip(job, std::move(encoded), bytes);
             else

@@ -8,8 +8,9 @@
 namespace nconvert {
 
 // Decodes one page strip by strip and queues its strips for the output while the pool encodes (and
-// checks) them. `tif` is positioned on the page's directory and reports to `sink`.
+// checks) them. `tif` is positioned on the page's directory and reports to `sink`. The only page of a
+// file, when it is one strip, is encoded on the calling thread (the pool's threads never start).
 void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, Method method,
-    OutputQueue& queue, WorkerPool& pool);
+    OutputQueue& queue, WorkerPool& pool, bool onlyPage);
 
 } // namespace nconvert

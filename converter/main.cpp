@@ -2,7 +2,6 @@
 #include "Converter.h"
 #include "Diagnostics.h"
 #include "Failure.h"
-#include "HugePageHeap.h"
 
 #include <cstdio>
 #include <exception>
@@ -23,7 +22,6 @@ int main(int argc, char** argv)
     // One arena for all threads: a strip's buffers freed by one thread are reused by the next strip on
     // another, so fresh pages (and their faults) are only taken for the peak, not once per thread.
     mallopt(M_ARENA_MAX, 1);
-    nconvert::reserveHugePageHeap(30 << 20);
     try {
         nconvert::convert(*request);
         return nconvert::ExitOk;
