@@ -21,7 +21,11 @@ std::string trim(const std::string& text)
 
 std::string pageSuffix(int page)
 {
-    return "[" + std::to_string(page) + "]";
+    // Built piece by piece: GCC 12 warns falsely (-Wrestrict) on "[" + std::string.
+    std::string suffix(1, '[');
+    suffix += std::to_string(page);
+    suffix += ']';
+    return suffix;
 }
 
 } // namespace
