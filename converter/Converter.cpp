@@ -65,6 +65,7 @@ std::vector<WrittenPage> writePages(
     const InputFile& input, const std::vector<PageLayout>& pages, Method method, int fd)
 {
     OutputWriter writer(fd, needsBigTiff(pages, method, input.size()));
+    InputHandlePool handles(input); // before the pool: its jobs borrow handles until it stops
     WorkerPool pool(encoderThreads());
     OutputQueue queue(writer); // after the pool: dropped first, while the pool still runs
     Diagnostics sink;
@@ -72,7 +73,7 @@ std::vector<WrittenPage> writePages(
     for (const PageLayout& page : pages) {
         if (page.index > 0)
             moveToNextPage(tif.get(), sink, page);
-        convertPage(input, tif.get(), sink, page, method, queue, pool, pages.size() == 1);
+        convertPage(input, tif.get(), sink, page, method, queue, pool, handles, pages.size() == 1);
     }
     queue.finish();
     writer.finish();

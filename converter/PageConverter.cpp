@@ -52,11 +52,11 @@ void choosePredictor(PagePlan& plan, const Pixels& pixels, uint32_t rows)
 } // namespace
 
 void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, Method method,
-    OutputQueue& queue, WorkerPool& pool, bool onlyPage)
+    OutputQueue& queue, WorkerPool& pool, InputHandlePool& handles, bool onlyPage)
 {
     auto job = std::make_shared<PageJob>(input, planPage(method, page));
     PagePlan& plan = job->plan;
-    std::unique_ptr<RowSource> source = makeRowSource(input, tif, sink, page);
+    std::unique_ptr<RowSource> source = makeRowSource(input, tif, sink, page, { &pool, &handles }, onlyPage);
     bool begun = false;
     for (uint16_t plane = 0; plane < page.planes(); ++plane) {
         for (uint32_t strip = 0; strip < plan.stripsPerPlane; ++strip) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InputFile.h"
+#include "InputHandlePool.h"
 #include "OutputQueue.h"
 #include "PageLayout.h"
 #include "WorkerPool.h"
@@ -10,7 +11,8 @@ namespace nconvert {
 // Decodes one page strip by strip and queues its strips for the output while the pool encodes (and
 // checks) them. `tif` is positioned on the page's directory and reports to `sink`. The only page of a
 // file, when it is one strip, is encoded on the calling thread (the pool's threads never start).
+// Input strips are decoded on the pool too, through `handles`, where the page's layout allows.
 void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, Method method,
-    OutputQueue& queue, WorkerPool& pool, bool onlyPage);
+    OutputQueue& queue, WorkerPool& pool, InputHandlePool& handles, bool onlyPage);
 
 } // namespace nconvert

@@ -2,12 +2,39 @@
 
 #include "Failure.h"
 
+#include <algorithm>
+#include <optional>
 #include <tiffio.h>
 
 namespace nconvert {
 
-std::unique_ptr<RowSource> makeRowSource(
-    const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page)
+namespace {
+
+// Bigger strips are read row by row on the calling thread: decoding them whole would hold too much.
+constexpr uint64_t kMaxParallelStripBytes = 16ULL << 20;
+
+// The input's rows per strip when its strips can be decoded one by one on worker threads.
+std::optional<uint32_t> parallelStripRows(TIFF* tif, const PageLayout& page, bool onlyPage)
+{
+    if (page.readMode != ReadMode::Scanlines || page.planarConfig != PLANARCONFIG_CONTIG
+        || page.compression == COMPRESSION_OJPEG || page.height == 0)
+        return std::nullopt;
+    uint32_t rows = 0;
+    if (!TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows) || rows == 0)
+        return std::nullopt;
+    rows = std::min(rows, page.height);
+    const uint32_t strips = (page.height + rows - 1) / rows;
+    const tmsize_t rowBytes = TIFFScanlineSize(tif);
+    if (rowBytes <= 0 || uint64_t(rowBytes) != page.inputPlaneRowBytes() || TIFFNumberOfStrips(tif) != strips
+        || uint64_t(rowBytes) * rows > kMaxParallelStripBytes || (onlyPage && strips == 1))
+        return std::nullopt;
+    return rows;
+}
+
+} // namespace
+
+std::unique_ptr<RowSource> makeRowSource(const InputFile& input, TIFF* tif, Diagnostics& sink,
+    const PageLayout& page, DecodeWorkers workers, bool onlyPage)
 {
     if (page.jpegToRgb) {
         if (page.planarConfig != PLANARCONFIG_CONTIG)
@@ -18,6 +45,10 @@ std::unique_ptr<RowSource> makeRowSource(
     sink.setPhase(Diagnostics::Phase::Pixels);
     if (page.readMode == ReadMode::Rgba)
         return makeRgbaSource(tif, sink, page);
+    if (workers.pool && workers.handles) {
+        if (const std::optional<uint32_t> rows = parallelStripRows(tif, page, onlyPage))
+            return makeParallelStripSource(page, { workers.pool, workers.handles, *rows });
+    }
     std::unique_ptr<RowSource> source = page.readMode == ReadMode::Tiles
         ? makeTileSource(tif, sink, page)
         : makeScanlineSource(input, tif, sink, page);

@@ -2,7 +2,9 @@
 
 #include "Diagnostics.h"
 #include "InputFile.h"
+#include "InputHandlePool.h"
 #include "PageLayout.h"
+#include "WorkerPool.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,13 +20,28 @@ public:
     virtual void read(uint16_t plane, uint32_t rows, uint8_t* target) = 0;
 };
 
+// Threads and read handles for decoding input strips away from the calling thread.
+struct DecodeWorkers {
+    WorkerPool* pool = nullptr;
+    InputHandlePool* handles = nullptr;
+};
+
 // `tif` must be positioned on `page`'s directory and reports to `sink`; both outlive the source.
-std::unique_ptr<RowSource> makeRowSource(
-    const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page);
+// With `workers`, pages stored as several strips (or any strips of a file of several pages) are
+// decoded on the workers when their layout allows it.
+std::unique_ptr<RowSource> makeRowSource(const InputFile& input, TIFF* tif, Diagnostics& sink,
+    const PageLayout& page, DecodeWorkers workers, bool onlyPage);
+
+struct StripDecoding {
+    WorkerPool* pool = nullptr;
+    InputHandlePool* handles = nullptr;
+    uint32_t rowsPerStrip = 1;
+};
 
 // Implementations, chosen by makeRowSource.
 std::unique_ptr<RowSource> makeScanlineSource(
     const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page);
+std::unique_ptr<RowSource> makeParallelStripSource(const PageLayout& page, const StripDecoding& decoding);
 std::unique_ptr<RowSource> makeTileSource(TIFF* tif, Diagnostics& sink, const PageLayout& page);
 std::unique_ptr<RowSource> makeRgbaSource(TIFF* tif, Diagnostics& sink, const PageLayout& page);
 // Reads the input's separate planes from `planes` and hands them out as contiguous pixels.

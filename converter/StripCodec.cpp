@@ -3,10 +3,14 @@
 #include "DeflateCodec.h"
 #include "Failure.h"
 #include "JpegCheck.h"
+#include "LzwEncoder.h"
 #include "MemoryTiff.h"
+#include "PackBitsEncoder.h"
+#include "Predictor.h"
 
 #include <cstring>
 #include <libdeflate.h>
+#include <optional>
 #include <tiffio.h>
 
 namespace nconvert {
@@ -60,6 +64,28 @@ void setFields(TIFF* tif, const StripFormat& format, uint32_t rows)
     }
 }
 
+std::optional<std::vector<uint8_t>> encodeDirectly(
+    const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+{
+    switch (format.method) {
+    case Method::Deflate:
+        return deflateStrip(format, pixels, rows, kDeflateLevel);
+    case Method::PackBits:
+        return packBitsEncode(pixels, format.rowBytes(), rows);
+    case Method::Lzw:
+    case Method::LzwPredictor: {
+        const uint64_t size = format.rowBytes() * rows;
+        if (format.predictor == PREDICTOR_NONE)
+            return lzwEncode(pixels, size);
+        const auto predicted = predictedCopy(
+            pixels, format.rowBytes(), rows, format.predictor, format.bitsPerSample, format.samplesPerPixel);
+        return lzwEncode(predicted.get(), size);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 void encodeInto(MemoryFile& file, const StripFormat& format, const uint8_t* pixels, uint32_t rows)
 {
     Diagnostics sink;
@@ -69,11 +95,11 @@ void encodeInto(MemoryFile& file, const StripFormat& format, const uint8_t* pixe
     // Encoders hand their output to the memory file in small pieces instead of a strip-sized buffer.
     TIFFWriteBufferSetup(tif.get(), nullptr, 64 * 1024);
     tmsize_t written = -1;
-    if (format.method == Method::Deflate) {
-        // libdeflate directly, with a compressor kept per thread (libtiff's decoder checks it below).
-        const std::vector<uint8_t> compressed = deflateStrip(format, pixels, rows, kDeflateLevel);
+    // Deflate, LZW and PackBits have encoders of our own (libdeflate's for Deflate), faster than
+    // libtiff's; libtiff's decoders check their output below.
+    if (std::optional<std::vector<uint8_t>> compressed = encodeDirectly(format, pixels, rows)) {
         written = TIFFWriteRawStrip(
-            tif.get(), 0, const_cast<uint8_t*>(compressed.data()), tmsize_t(compressed.size()));
+            tif.get(), 0, const_cast<uint8_t*>(compressed->data()), tmsize_t(compressed->size()));
     } else {
         const tmsize_t size = tmsize_t(format.rowBytes() * rows);
         written = TIFFWriteEncodedStrip(tif.get(), 0, const_cast<uint8_t*>(pixels), size);

@@ -1,0 +1,146 @@
+#include "LzwEncoder.h"
+
+#include <array>
+#include <cstring>
+
+namespace nconvert {
+
+namespace {
+
+constexpr uint32_t kClearCode = 256;
+constexpr uint32_t kEndCode = 257;
+constexpr uint32_t kFirstFreeCode = 258;
+// The last code a 12-bit table may hand out is 4093: readers add one entry per code read, so the
+// clear code must follow before their table would overflow.
+constexpr uint32_t kTableFull = 4094;
+constexpr unsigned kMinBits = 9;
+
+// Bits go out most significant first, through a 64-bit accumulator.
+class BitWriter {
+public:
+    explicit BitWriter(uint8_t* out)
+        : m_out(out)
+    {
+    }
+
+    void put(uint32_t code, unsigned bits)
+    {
+        m_buffer = (m_buffer << bits) | code;
+        m_count += bits;
+        if (m_count >= 32) {
+            m_count -= 32;
+            const uint32_t word = uint32_t(m_buffer >> m_count);
+            m_out[0] = uint8_t(word >> 24);
+            m_out[1] = uint8_t(word >> 16);
+            m_out[2] = uint8_t(word >> 8);
+            m_out[3] = uint8_t(word);
+            m_out += 4;
+        }
+    }
+
+    // Pads the last byte with zero bits; returns the end of the output.
+    uint8_t* finish()
+    {
+        while (m_count >= 8) {
+            m_count -= 8;
+            *m_out++ = uint8_t(m_buffer >> m_count);
+        }
+        if (m_count > 0)
+            *m_out++ = uint8_t(m_buffer << (8 - m_count));
+        m_count = 0;
+        return m_out;
+    }
+
+private:
+    uint8_t* m_out;
+    uint64_t m_buffer = 0;
+    unsigned m_count = 0;
+};
+
+// (prefix code, next byte) -> code, looked up directly: a 2 MiB table per thread, of which a run
+// touches only the rows of the codes in use. Clearing resets just the entries that were set.
+class CodeTable {
+public:
+    CodeTable()
+        : m_codes(size_t(4096) * 256, 0)
+    {
+    }
+
+    uint32_t find(uint32_t key) const { return m_codes[key]; }
+
+    void insert(uint32_t key, uint32_t code)
+    {
+        m_codes[key] = uint16_t(code);
+        m_keyOf[code] = key;
+    }
+
+    // Forgets the codes kFirstFreeCode .. end - 1.
+    void clear(uint32_t end)
+    {
+        for (uint32_t code = kFirstFreeCode; code < end; ++code)
+            m_codes[m_keyOf[code]] = 0;
+    }
+
+private:
+    std::vector<uint16_t> m_codes; // 0: no such string yet
+    std::array<uint32_t, 4096> m_keyOf {};
+};
+
+uint64_t worstCaseSize(uint64_t size)
+{
+    // At most one 12-bit code per byte, a clear code every few thousand codes, the first clear code
+    // and the end code.
+    return size + size / 2 + size / 1024 + 16;
+}
+
+} // namespace
+
+std::vector<uint8_t> lzwEncode(const uint8_t* data, uint64_t size)
+{
+    std::vector<uint8_t> out(worstCaseSize(size));
+    BitWriter writer(out.data());
+    thread_local CodeTable table;
+    unsigned bits = kMinBits;
+    uint32_t nextCode = kFirstFreeCode;
+    writer.put(kClearCode, bits);
+    if (size == 0) {
+        writer.put(kEndCode, bits);
+        out.resize(size_t(writer.finish() - out.data()));
+        return out;
+    }
+
+    uint32_t prefix = data[0];
+    for (uint64_t i = 1; i < size; ++i) {
+        const uint32_t key = (prefix << 8) | data[i];
+        if (const uint32_t code = table.find(key)) {
+            prefix = code;
+            continue;
+        }
+        writer.put(prefix, bits);
+        table.insert(key, nextCode);
+        if (++nextCode == kTableFull) {
+            writer.put(kClearCode, bits);
+            table.clear(nextCode);
+            nextCode = kFirstFreeCode;
+            bits = kMinBits;
+        } else if (nextCode > (1u << bits) - 1) {
+            ++bits;
+        }
+        prefix = data[i];
+    }
+    table.clear(nextCode); // the table is left empty for the next strip
+
+    // The reader adds one more entry on reading the last code, and may widen before the end code.
+    writer.put(prefix, bits);
+    if (++nextCode == kTableFull) {
+        writer.put(kClearCode, bits);
+        bits = kMinBits;
+    } else if (nextCode > (1u << bits) - 1) {
+        ++bits;
+    }
+    writer.put(kEndCode, bits);
+    out.resize(size_t(writer.finish() - out.data()));
+    return out;
+}
+
+} // namespace nconvert

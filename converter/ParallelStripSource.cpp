@@ -1,0 +1,113 @@
+#include "Failure.h"
+#include "RowSource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <tiffio.h>
+
+namespace nconvert {
+
+namespace {
+
+// Decoded strips kept ahead of the rows being read: enough to keep the workers busy, little enough
+// to keep a huge page's memory small.
+constexpr uint64_t kAheadBytes = 3ULL << 20;
+constexpr size_t kAheadStrips = 2;
+
+using Pixels = std::shared_ptr<uint8_t[]>;
+
+// Strip-organised pages with their samples together: the input's strips are decoded on the worker
+// threads, each with a read handle of its own, a few strips ahead of the rows asked for.
+class ParallelStripSource final : public RowSource {
+public:
+    ParallelStripSource(const PageLayout& page, const StripDecoding& decoding)
+        : m_page(page)
+        , m_decoding(decoding)
+        , m_rowBytes(page.inputPlaneRowBytes())
+    {
+    }
+
+    void read(uint16_t plane, uint32_t rows, uint8_t* target) override
+    {
+        if (plane != 0)
+            throw Failure("cannot read input: page " + std::to_string(m_page.index + 1) + " has no plane "
+                + std::to_string(plane + 1));
+        while (rows > 0) {
+            topUp();
+            if (m_ahead.empty())
+                throw Failure("cannot read input: page " + std::to_string(m_page.index + 1) + " ends early");
+            Ahead& front = m_ahead.front();
+            if (!front.pixels)
+                front.pixels = front.decoded.get();
+            const uint32_t take = std::min(rows, front.rows - front.used);
+            std::memcpy(target, front.pixels.get() + uint64_t(front.used) * m_rowBytes, take * m_rowBytes);
+            target += uint64_t(take) * m_rowBytes;
+            rows -= take;
+            front.used += take;
+            if (front.used == front.rows) {
+                m_aheadBytes -= uint64_t(front.rows) * m_rowBytes;
+                m_ahead.pop_front();
+            }
+        }
+    }
+
+private:
+    struct Ahead {
+        std::future<Pixels> decoded;
+        Pixels pixels;
+        uint32_t rows = 0;
+        uint32_t used = 0;
+    };
+
+    void topUp()
+    {
+        while (m_nextStrip < stripCount() && (m_ahead.size() < kAheadStrips || m_aheadBytes < kAheadBytes)) {
+            const uint32_t strip = m_nextStrip++;
+            const uint32_t rows
+                = std::min(m_decoding.rowsPerStrip, m_page.height - strip * m_decoding.rowsPerStrip);
+            m_ahead.push_back({ submitDecode(strip, rows), nullptr, rows, 0 });
+            m_aheadBytes += uint64_t(rows) * m_rowBytes;
+        }
+    }
+
+    uint32_t stripCount() const
+    {
+        return (m_page.height + m_decoding.rowsPerStrip - 1) / m_decoding.rowsPerStrip;
+    }
+
+    std::future<Pixels> submitDecode(uint32_t strip, uint32_t rows)
+    {
+        const uint64_t bytes = uint64_t(rows) * m_rowBytes;
+        InputHandlePool* handles = m_decoding.handles;
+        const PageLayout* page = &m_page;
+        return m_decoding.pool->submit([handles, page, strip, bytes] {
+            InputHandlePool::Lease handle = handles->borrow(page->directoryOffset, page->jpegToRgb);
+            Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
+            const tmsize_t got
+                = TIFFReadEncodedStrip(handle->tif.get(), strip, pixels.get(), tmsize_t(bytes));
+            if (got != tmsize_t(bytes) || handle->sink.failed()) {
+                const std::string where = "cannot read input: page " + std::to_string(page->index + 1);
+                handle->sink.throwIfFailed(where);
+                throw Failure(where + " is damaged");
+            }
+            return pixels;
+        });
+    }
+
+    const PageLayout& m_page;
+    StripDecoding m_decoding;
+    uint64_t m_rowBytes;
+    std::deque<Ahead> m_ahead;
+    uint64_t m_aheadBytes = 0;
+    uint32_t m_nextStrip = 0;
+};
+
+} // namespace
+
+std::unique_ptr<RowSource> makeParallelStripSource(const PageLayout& page, const StripDecoding& decoding)
+{
+    return std::make_unique<ParallelStripSource>(page, decoding);
+}
+
+} // namespace nconvert
