@@ -1,5 +1,6 @@
 #include "DeflateCodec.h"
 
+#include "BoundedOutput.h"
 #include "Failure.h"
 #include "Predictor.h"
 
@@ -38,12 +39,13 @@ libdeflate_compressor* compressorFor(int level)
 std::vector<uint8_t> compress(const uint8_t* data, uint64_t size, int level)
 {
     libdeflate_compressor* compressor = compressorFor(level);
-    std::vector<uint8_t> out(libdeflate_zlib_compress_bound(compressor, size_t(size)));
-    const size_t written = libdeflate_zlib_compress(compressor, data, size_t(size), out.data(), out.size());
-    if (written == 0)
-        throw Failure("encoder: Deflate failed");
-    out.resize(written);
-    return out;
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, size_t(size));
+    return encodeBounded(bound, [&](uint8_t* out) {
+        const size_t written = libdeflate_zlib_compress(compressor, data, size_t(size), out, bound);
+        if (written == 0)
+            throw Failure("encoder: Deflate failed");
+        return out + written;
+    });
 }
 
 std::vector<uint8_t> predictAndCompress(

@@ -1,5 +1,7 @@
 #include "LzwEncoder.h"
 
+#include "BoundedOutput.h"
+
 #include <array>
 #include <cstring>
 
@@ -93,20 +95,16 @@ uint64_t worstCaseSize(uint64_t size)
     return size + size / 2 + size / 1024 + 16;
 }
 
-} // namespace
-
-std::vector<uint8_t> lzwEncode(const uint8_t* data, uint64_t size)
+uint8_t* encodeInto(const uint8_t* data, uint64_t size, uint8_t* out)
 {
-    std::vector<uint8_t> out(worstCaseSize(size));
-    BitWriter writer(out.data());
+    BitWriter writer(out);
     thread_local CodeTable table;
     unsigned bits = kMinBits;
     uint32_t nextCode = kFirstFreeCode;
     writer.put(kClearCode, bits);
     if (size == 0) {
         writer.put(kEndCode, bits);
-        out.resize(size_t(writer.finish() - out.data()));
-        return out;
+        return writer.finish();
     }
 
     uint32_t prefix = data[0];
@@ -139,8 +137,14 @@ std::vector<uint8_t> lzwEncode(const uint8_t* data, uint64_t size)
         ++bits;
     }
     writer.put(kEndCode, bits);
-    out.resize(size_t(writer.finish() - out.data()));
-    return out;
+    return writer.finish();
+}
+
+} // namespace
+
+std::vector<uint8_t> lzwEncode(const uint8_t* data, uint64_t size)
+{
+    return encodeBounded(worstCaseSize(size), [&](uint8_t* out) { return encodeInto(data, size, out); });
 }
 
 } // namespace nconvert

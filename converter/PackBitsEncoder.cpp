@@ -1,5 +1,7 @@
 #include "PackBitsEncoder.h"
 
+#include "BoundedOutput.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -67,12 +69,11 @@ private:
 std::vector<uint8_t> packBitsEncode(const uint8_t* data, uint64_t rowBytes, uint32_t rows)
 {
     // Worst case per row: one count byte per 128 literal bytes, plus one.
-    std::vector<uint8_t> out(uint64_t(rows) * (rowBytes + rowBytes / kMaxRun + 1));
-    uint8_t* end = out.data();
-    for (uint32_t r = 0; r < rows; ++r)
-        end = RowPacker(end).pack(data + uint64_t(r) * rowBytes, rowBytes);
-    out.resize(size_t(end - out.data()));
-    return out;
+    return encodeBounded(uint64_t(rows) * (rowBytes + rowBytes / kMaxRun + 1), [&](uint8_t* out) {
+        for (uint32_t r = 0; r < rows; ++r)
+            out = RowPacker(out).pack(data + uint64_t(r) * rowBytes, rowBytes);
+        return out;
+    });
 }
 
 } // namespace nconvert

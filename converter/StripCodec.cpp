@@ -86,7 +86,9 @@ std::optional<std::vector<uint8_t>> encodeDirectly(
     }
 }
 
-void encodeInto(MemoryFile& file, const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+// A one-strip TIFF in `file` with the strip's fields and `bytes` as its strip.
+void writeStripFile(MemoryFile& file, const StripFormat& format, uint32_t rows, const uint8_t* bytes,
+    uint64_t size, bool encode)
 {
     Diagnostics sink;
     sink.setPhase(Diagnostics::Phase::Pixels);
@@ -94,16 +96,9 @@ void encodeInto(MemoryFile& file, const StripFormat& format, const uint8_t* pixe
     setFields(tif.get(), format, rows);
     // Encoders hand their output to the memory file in small pieces instead of a strip-sized buffer.
     TIFFWriteBufferSetup(tif.get(), nullptr, 64 * 1024);
-    tmsize_t written = -1;
-    // Deflate, LZW and PackBits have encoders of our own (libdeflate's for Deflate), faster than
-    // libtiff's; libtiff's decoders check their output below.
-    if (std::optional<std::vector<uint8_t>> compressed = encodeDirectly(format, pixels, rows)) {
-        written = TIFFWriteRawStrip(
-            tif.get(), 0, const_cast<uint8_t*>(compressed->data()), tmsize_t(compressed->size()));
-    } else {
-        const tmsize_t size = tmsize_t(format.rowBytes() * rows);
-        written = TIFFWriteEncodedStrip(tif.get(), 0, const_cast<uint8_t*>(pixels), size);
-    }
+    uint8_t* data = const_cast<uint8_t*>(bytes);
+    const tmsize_t written = encode ? TIFFWriteEncodedStrip(tif.get(), 0, data, tmsize_t(size))
+                                    : TIFFWriteRawStrip(tif.get(), 0, data, tmsize_t(size));
     const int closed = TIFFWriteDirectory(tif.get());
     tif.reset();
     sink.throwIfFailed("encoder");
@@ -179,12 +174,25 @@ EncodedStrip storeUncompressed(std::shared_ptr<const uint8_t[]> samples, uint64_
 EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint32_t rows)
 {
     EncodedStrip strip;
+    const uint64_t size = format.rowBytes() * rows;
     if (format.method == Method::None) {
-        strip.bytes.assign(pixels, pixels + format.rowBytes() * rows);
+        strip.bytes.assign(pixels, pixels + size);
+    } else if (std::optional<std::vector<uint8_t>> compressed = encodeDirectly(format, pixels, rows)) {
+        // Deflate, LZW and PackBits have encoders of our own (libdeflate's for Deflate), faster than
+        // libtiff's; libtiff's decoders check their output. The decoder is handed the strip's bytes
+        // directly, so the file only describes the strip: its own copy is a placeholder.
+        strip.bytes = std::move(*compressed);
+        MemoryFile file;
+        const uint8_t placeholder = 0;
+        writeStripFile(file, format, rows, &placeholder, 1, false);
+        Diagnostics sink;
+        TiffHandle tif = file.open("r", sink);
+        sink.setPhase(Diagnostics::Phase::Pixels);
+        decodeAndCompare(tif.get(), sink, format, strip.bytes, pixels, rows);
     } else {
         MemoryFile file;
-        file.bytes().reserve(format.rowBytes() * rows + format.rowBytes() * rows / 8 + 16384);
-        encodeInto(file, format, pixels, rows);
+        file.bytes().reserve(size / 4 + 16384);
+        writeStripFile(file, format, rows, pixels, size, true);
         strip = decodeAndCheck(file, format, pixels, rows);
     }
     strip.checksum = checksumOf(strip.bytes.data(), strip.bytes.size());
