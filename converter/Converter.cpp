@@ -37,7 +37,7 @@ bool needsBigTiff(const std::vector<PageLayout>& pages, Method method, uint64_t 
 }
 
 // Below this much decoded data the few page faults are cheaper than clearing 2 MiB pages.
-constexpr uint64_t kHugePageWorthBytes = 4ULL << 20;
+constexpr uint64_t kHugePageWorthBytes = 256ULL << 10;
 
 uint64_t totalDecodedBytes(const std::vector<PageLayout>& pages)
 {

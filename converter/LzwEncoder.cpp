@@ -3,7 +3,10 @@
 #include "BoundedOutput.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 namespace nconvert {
 
@@ -59,14 +62,24 @@ private:
     unsigned m_count = 0;
 };
 
-// (prefix code, next byte) -> code, looked up directly: a 2 MiB table per thread, of which a run
-// touches only the rows of the codes in use. Clearing resets just the entries that were set.
+// (prefix code, next byte) -> code, looked up directly: a 2 MiB table per thread, mapped fresh and
+// backed by one transparent huge page where the kernel offers them: one page fault instead of 512, and
+// no clearing by hand. Clearing resets just the entries that were set.
 class CodeTable {
 public:
     CodeTable()
-        : m_codes(size_t(4096) * 256, 0)
     {
+        void* pages = mmap(nullptr, kMappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            throw std::bad_alloc();
+        m_mapping = pages;
+        const auto aligned = (reinterpret_cast<std::uintptr_t>(pages) + kBytes - 1) & ~(kBytes - 1);
+        m_codes = reinterpret_cast<uint16_t*>(aligned);
+        madvise(m_codes, kBytes, MADV_HUGEPAGE);
     }
+    ~CodeTable() { munmap(m_mapping, kMappedBytes); }
+    CodeTable(const CodeTable&) = delete;
+    CodeTable& operator=(const CodeTable&) = delete;
 
     uint32_t find(uint32_t key) const { return m_codes[key]; }
 
@@ -84,7 +97,10 @@ public:
     }
 
 private:
-    std::vector<uint16_t> m_codes; // 0: no such string yet
+    static constexpr size_t kBytes = size_t(4096) * 256 * sizeof(uint16_t); // also the huge page size
+    static constexpr size_t kMappedBytes = 2 * kBytes; // room to align the table to a huge page
+    void* m_mapping;
+    uint16_t* m_codes; // 0: no such string yet
     std::array<uint32_t, 4096> m_keyOf {};
 };
 

@@ -13,18 +13,23 @@ namespace {
 // Decoded strips kept ahead of the rows being read: enough to keep the workers busy, little enough
 // to keep a huge page's memory small.
 constexpr uint64_t kAheadBytes = 3ULL << 20;
-constexpr size_t kAheadStrips = 2;
+constexpr size_t kAheadChunks = 2;
+// Small strips are decoded several to a job, so that the hand-over costs little beside the decoding.
+constexpr uint64_t kChunkBytes = 512ULL << 10;
 
 using Pixels = std::shared_ptr<uint8_t[]>;
 
 // Strip-organised pages with their samples together: the input's strips are decoded on the worker
-// threads, each with a read handle of its own, a few strips ahead of the rows asked for.
+// threads, each with a read handle of its own, in chunks of whole strips a little ahead of the rows
+// asked for.
 class ParallelStripSource final : public RowSource {
 public:
     ParallelStripSource(const PageLayout& page, const StripDecoding& decoding)
         : m_page(page)
         , m_decoding(decoding)
         , m_rowBytes(page.inputPlaneRowBytes())
+        , m_stripsPerChunk(uint32_t(std::clamp<uint64_t>(
+              kChunkBytes / std::max<uint64_t>(1, m_rowBytes * decoding.rowsPerStrip), 1, stripCount())))
     {
     }
 
@@ -62,11 +67,13 @@ private:
 
     void topUp()
     {
-        while (m_nextStrip < stripCount() && (m_ahead.size() < kAheadStrips || m_aheadBytes < kAheadBytes)) {
-            const uint32_t strip = m_nextStrip++;
-            const uint32_t rows
-                = std::min(m_decoding.rowsPerStrip, m_page.height - strip * m_decoding.rowsPerStrip);
-            m_ahead.push_back({ submitDecode(strip, rows), nullptr, rows, 0 });
+        while (m_nextStrip < stripCount() && (m_ahead.size() < kAheadChunks || m_aheadBytes < kAheadBytes)) {
+            const uint32_t first = m_nextStrip;
+            const uint32_t end = std::min(stripCount(), first + m_stripsPerChunk);
+            m_nextStrip = end;
+            const uint32_t firstRow = first * m_decoding.rowsPerStrip;
+            const uint32_t rows = std::min(m_page.height, end * m_decoding.rowsPerStrip) - firstRow;
+            m_ahead.push_back({ submitDecode(first, end, rows), nullptr, rows, 0 });
             m_aheadBytes += uint64_t(rows) * m_rowBytes;
         }
     }
@@ -76,20 +83,27 @@ private:
         return (m_page.height + m_decoding.rowsPerStrip - 1) / m_decoding.rowsPerStrip;
     }
 
-    std::future<Pixels> submitDecode(uint32_t strip, uint32_t rows)
+    // Decodes strips first .. end - 1, `rows` rows in all, into one buffer.
+    std::future<Pixels> submitDecode(uint32_t first, uint32_t end, uint32_t rows)
     {
         const uint64_t bytes = uint64_t(rows) * m_rowBytes;
+        const uint64_t stripBytes = uint64_t(m_decoding.rowsPerStrip) * m_rowBytes;
         InputHandlePool* handles = m_decoding.handles;
         const PageLayout* page = &m_page;
-        return m_decoding.pool->submit([handles, page, strip, bytes] {
+        return m_decoding.pool->submit([handles, page, first, end, bytes, stripBytes] {
             InputHandlePool::Lease handle = handles->borrow(page->directoryOffset, page->jpegToRgb);
             Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
-            const tmsize_t got
-                = TIFFReadEncodedStrip(handle->tif.get(), strip, pixels.get(), tmsize_t(bytes));
-            if (got != tmsize_t(bytes) || handle->sink.failed()) {
-                const std::string where = "cannot read input: page " + std::to_string(page->index + 1);
-                handle->sink.throwIfFailed(where);
-                throw Failure(where + " is damaged");
+            uint64_t done = 0;
+            for (uint32_t strip = first; strip < end; ++strip) {
+                const uint64_t want = std::min(stripBytes, bytes - done);
+                const tmsize_t got
+                    = TIFFReadEncodedStrip(handle->tif.get(), strip, pixels.get() + done, tmsize_t(want));
+                if (got != tmsize_t(want) || handle->sink.failed()) {
+                    const std::string where = "cannot read input: page " + std::to_string(page->index + 1);
+                    handle->sink.throwIfFailed(where);
+                    throw Failure(where + " is damaged");
+                }
+                done += want;
             }
             return pixels;
         });
@@ -98,6 +112,7 @@ private:
     const PageLayout& m_page;
     StripDecoding m_decoding;
     uint64_t m_rowBytes;
+    uint32_t m_stripsPerChunk;
     std::deque<Ahead> m_ahead;
     uint64_t m_aheadBytes = 0;
     uint32_t m_nextStrip = 0;
