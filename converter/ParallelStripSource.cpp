@@ -1,10 +1,13 @@
 #include "Failure.h"
+#include "LzwDecoder.h"
+#include "Predictor.h"
 #include "RowSource.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <tiffio.h>
+#include <vector>
 
 namespace nconvert {
 
@@ -16,6 +19,8 @@ constexpr uint64_t kAheadBytes = 3ULL << 20;
 constexpr size_t kAheadChunks = 2;
 // Small strips are decoded several to a job, so that the hand-over costs little beside the decoding.
 constexpr uint64_t kChunkBytes = 512ULL << 10;
+// Larger raw strips go to libtiff, which checks them against the file's size.
+constexpr uint64_t kMaxRawStripBytes = 64ULL << 20;
 
 using Pixels = std::shared_ptr<uint8_t[]>;
 
@@ -87,26 +92,49 @@ private:
     std::future<Pixels> submitDecode(uint32_t first, uint32_t end, uint32_t rows)
     {
         const uint64_t bytes = uint64_t(rows) * m_rowBytes;
-        const uint64_t stripBytes = uint64_t(m_decoding.rowsPerStrip) * m_rowBytes;
-        InputHandlePool* handles = m_decoding.handles;
-        const PageLayout* page = &m_page;
-        return m_decoding.pool->submit([handles, page, first, end, bytes, stripBytes] {
-            InputHandlePool::Lease handle = handles->borrow(page->directoryOffset, page->jpegToRgb);
+        return m_decoding.pool->submit([this, first, end, bytes] {
+            InputHandlePool::Lease handle
+                = m_decoding.handles->borrow(m_page.directoryOffset, m_page.jpegToRgb);
             Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
+            const uint64_t stripBytes = uint64_t(m_decoding.rowsPerStrip) * m_rowBytes;
             uint64_t done = 0;
             for (uint32_t strip = first; strip < end; ++strip) {
                 const uint64_t want = std::min(stripBytes, bytes - done);
-                const tmsize_t got
-                    = TIFFReadEncodedStrip(handle->tif.get(), strip, pixels.get() + done, tmsize_t(want));
-                if (got != tmsize_t(want) || handle->sink.failed()) {
-                    const std::string where = "cannot read input: page " + std::to_string(page->index + 1);
-                    handle->sink.throwIfFailed(where);
-                    throw Failure(where + " is damaged");
-                }
+                decodeStrip(*handle, strip, pixels.get() + done, want);
                 done += want;
             }
             return pixels;
         });
+    }
+
+    void decodeStrip(InputHandlePool::Handle& handle, uint32_t strip, uint8_t* target, uint64_t size) const
+    {
+        if (m_decoding.ownLzw && decodeOwnLzw(handle.tif.get(), strip, target, size))
+            return;
+        const tmsize_t got = TIFFReadEncodedStrip(handle.tif.get(), strip, target, tmsize_t(size));
+        if (got != tmsize_t(size) || handle.sink.failed()) {
+            const std::string where = "cannot read input: page " + std::to_string(m_page.index + 1);
+            handle.sink.throwIfFailed(where);
+            throw Failure(where + " is damaged");
+        }
+    }
+
+    // False when the strip is left to libtiff.
+    bool decodeOwnLzw(TIFF* tif, uint32_t strip, uint8_t* target, uint64_t size) const
+    {
+        const uint64_t count = TIFFGetStrileByteCount(tif, strip);
+        if (count == 0 || count > kMaxRawStripBytes)
+            return false;
+        thread_local std::vector<uint8_t> raw;
+        if (raw.size() < count)
+            raw.resize(count);
+        if (TIFFReadRawStrip(tif, strip, raw.data(), tmsize_t(count)) != tmsize_t(count)
+            || !lzwDecode(raw.data(), count, target, size))
+            return false;
+        if (m_decoding.predictorSamples)
+            undoHorizontalPredictor8(
+                target, m_rowBytes, uint32_t(size / m_rowBytes), m_decoding.predictorSamples);
+        return true;
     }
 
     const PageLayout& m_page;

@@ -31,6 +31,24 @@ std::optional<uint32_t> parallelStripRows(TIFF* tif, const PageLayout& page, boo
     return rows;
 }
 
+// Whether our own LZW decoder can take the page's strips: bytes in their natural bit order, and no
+// predictor or the horizontal one on 8-bit samples.
+void chooseLzwDecoder(TIFF* tif, const PageLayout& page, StripDecoding& decoding)
+{
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
+    uint16_t predictor = PREDICTOR_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PREDICTOR, &predictor);
+    if (page.compression != COMPRESSION_LZW || fillOrder != FILLORDER_MSB2LSB)
+        return;
+    if (predictor == PREDICTOR_HORIZONTAL && page.bitsPerSample == 8) {
+        decoding.ownLzw = true;
+        decoding.predictorSamples = page.samplesPerPixel;
+    } else if (predictor == PREDICTOR_NONE) {
+        decoding.ownLzw = true;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<RowSource> makeRowSource(const InputFile& input, TIFF* tif, Diagnostics& sink,
@@ -46,8 +64,11 @@ std::unique_ptr<RowSource> makeRowSource(const InputFile& input, TIFF* tif, Diag
     if (page.readMode == ReadMode::Rgba)
         return makeRgbaSource(tif, sink, page);
     if (workers.pool && workers.handles) {
-        if (const std::optional<uint32_t> rows = parallelStripRows(tif, page, onlyPage))
-            return makeParallelStripSource(page, { workers.pool, workers.handles, *rows });
+        if (const std::optional<uint32_t> rows = parallelStripRows(tif, page, onlyPage)) {
+            StripDecoding decoding { workers.pool, workers.handles, *rows };
+            chooseLzwDecoder(tif, page, decoding);
+            return makeParallelStripSource(page, decoding);
+        }
     }
     std::unique_ptr<RowSource> source = page.readMode == ReadMode::Tiles
         ? makeTileSource(tif, sink, page)

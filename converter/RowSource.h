@@ -36,6 +36,10 @@ struct StripDecoding {
     WorkerPool* pool = nullptr;
     InputHandlePool* handles = nullptr;
     uint32_t rowsPerStrip = 1;
+    // Plain LZW strips our own decoder takes (libtiff gets any strip it turns down), and the samples
+    // per pixel of a horizontal predictor on 8-bit samples to undo after it (0: none).
+    bool ownLzw = false;
+    uint16_t predictorSamples = 0;
 };
 
 // Implementations, chosen by makeRowSource.
