@@ -35,11 +35,13 @@ std::optional<uint32_t> parallelStripRows(TIFF* tif, const PageLayout& page, boo
 // predictor or the horizontal one on 8-bit samples.
 void chooseLzwDecoder(TIFF* tif, const PageLayout& page, StripDecoding& decoding)
 {
+    if (page.compression != COMPRESSION_LZW)
+        return;
     uint16_t fillOrder = FILLORDER_MSB2LSB;
     uint16_t predictor = PREDICTOR_NONE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PREDICTOR, &predictor);
-    if (page.compression != COMPRESSION_LZW || fillOrder != FILLORDER_MSB2LSB)
+    if (fillOrder != FILLORDER_MSB2LSB)
         return;
     if (predictor == PREDICTOR_HORIZONTAL && page.bitsPerSample == 8) {
         decoding.ownLzw = true;
