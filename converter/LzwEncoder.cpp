@@ -1,5 +1,6 @@
 #include "LzwEncoder.h"
 
+#include "BitWriter.h"
 #include "BoundedOutput.h"
 
 #include <array>
@@ -19,48 +20,6 @@ constexpr uint32_t kFirstFreeCode = 258;
 // clear code must follow before their table would overflow.
 constexpr uint32_t kTableFull = 4094;
 constexpr unsigned kMinBits = 9;
-
-// Bits go out most significant first, through a 64-bit accumulator.
-class BitWriter {
-public:
-    explicit BitWriter(uint8_t* out)
-        : m_out(out)
-    {
-    }
-
-    void put(uint32_t code, unsigned bits)
-    {
-        m_buffer = (m_buffer << bits) | code;
-        m_count += bits;
-        if (m_count >= 32) {
-            m_count -= 32;
-            const uint32_t word = uint32_t(m_buffer >> m_count);
-            m_out[0] = uint8_t(word >> 24);
-            m_out[1] = uint8_t(word >> 16);
-            m_out[2] = uint8_t(word >> 8);
-            m_out[3] = uint8_t(word);
-            m_out += 4;
-        }
-    }
-
-    // Pads the last byte with zero bits; returns the end of the output.
-    uint8_t* finish()
-    {
-        while (m_count >= 8) {
-            m_count -= 8;
-            *m_out++ = uint8_t(m_buffer >> m_count);
-        }
-        if (m_count > 0)
-            *m_out++ = uint8_t(m_buffer << (8 - m_count));
-        m_count = 0;
-        return m_out;
-    }
-
-private:
-    uint8_t* m_out;
-    uint64_t m_buffer = 0;
-    unsigned m_count = 0;
-};
 
 // (prefix code, next byte) -> code, looked up directly: a 2 MiB table per thread, mapped fresh and
 // backed by one transparent huge page where the kernel offers them: one page fault instead of 512, and

@@ -34,7 +34,9 @@ public:
         m_literal = nullptr;
         while (at < end) {
             const uint64_t run = runLength(at, end);
-            if (run >= 3 || (run == 2 && m_literal == nullptr)) {
+            // A pair costs two bytes as a run, and two inside an open literal; a full literal is closed.
+            const bool literalOpen = m_literal != nullptr && *m_literal != kMaxRun - 1;
+            if (run >= 3 || (run == 2 && !literalOpen)) {
                 m_literal = nullptr;
                 *m_out++ = uint8_t(257 - run); // -(run - 1) as a signed byte
                 *m_out++ = *at;

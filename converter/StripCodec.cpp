@@ -2,6 +2,7 @@
 
 #include "DeflateCodec.h"
 #include "Failure.h"
+#include "FaxEncoder.h"
 #include "JpegCheck.h"
 #include "LzwEncoder.h"
 #include "MemoryTiff.h"
@@ -72,6 +73,12 @@ std::optional<std::vector<uint8_t>> encodeDirectly(
         return deflateStrip(format, pixels, rows, kDeflateLevel);
     case Method::PackBits:
         return packBitsEncode(pixels, format.rowBytes(), rows);
+    case Method::CcittG3:
+        return faxEncode(FaxScheme::G3OneD, pixels, format.width, rows);
+    case Method::CcittG3TwoD:
+        return faxEncode(FaxScheme::G3TwoD, pixels, format.width, rows);
+    case Method::CcittG4:
+        return faxEncode(FaxScheme::G4, pixels, format.width, rows);
     case Method::Lzw:
     case Method::LzwPredictor: {
         const uint64_t size = format.rowBytes() * rows;

@@ -19,3 +19,14 @@ velmora_add_test(test_nconvert_strip_checks GTEST
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_strip_checks.cpp
   LIBS nconvert_core)
 set_property(TEST test_nconvert_strip_checks PROPERTY LABELS converter)
+
+# White-box checks of the converter's own codecs against libtiff's encoders and decoders.
+velmora_add_test(test_nconvert_codecs GTEST
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_codecs.cpp
+  LIBS nconvert_core)
+set_property(TEST test_nconvert_codecs PROPERTY LABELS converter)
+
+velmora_add_test(test_nconvert_fax GTEST
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_fax.cpp
+  LIBS nconvert_core)
+set_property(TEST test_nconvert_fax PROPERTY LABELS converter)

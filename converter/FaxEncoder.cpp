@@ -1,0 +1,193 @@
+#include "FaxEncoder.h"
+
+#include "BitWriter.h"
+#include "BoundedOutput.h"
+#include "FaxCodes.h"
+
+#include <bit>
+#include <cstring>
+
+namespace nconvert {
+
+namespace {
+
+// The next position from `at` on whose pixel is not `black` (or `width`). Runs of whole bytes are
+// skipped eight at a time.
+uint32_t runEnd(const uint8_t* row, uint32_t width, uint32_t at, bool black)
+{
+    const uint8_t flip = black ? 0xFF : 0x00;
+    uint32_t byte = at >> 3;
+    const uint32_t bytes = (width + 7) >> 3;
+    // The rest of the first byte.
+    uint8_t other = uint8_t((row[byte] ^ flip) & (0xFF >> (at & 7)));
+    if (other)
+        return std::min(width, (byte << 3) + uint32_t(std::countl_zero(other)));
+    ++byte;
+    const uint64_t flipWord = black ? ~uint64_t(0) : 0;
+    while (byte + 8 <= bytes) {
+        uint64_t word = 0;
+        std::memcpy(&word, row + byte, 8);
+        if (word != flipWord)
+            break;
+        byte += 8;
+    }
+    for (; byte < bytes; ++byte) {
+        other = uint8_t(row[byte] ^ flip);
+        if (other)
+            return std::min(width, (byte << 3) + uint32_t(std::countl_zero(other)));
+    }
+    return width;
+}
+
+// Where the colour changes along a row, starting from white: the first black pixel, the next white
+// one, and so on; then `width` three times, so that the coder may look two changes past the last.
+void findChanges(const uint8_t* row, uint32_t width, std::vector<uint32_t>& changes)
+{
+    changes.clear();
+    bool black = false;
+    for (uint32_t at = 0; at < width;) {
+        at = runEnd(row, width, at, black);
+        if (at < width)
+            changes.push_back(at);
+        black = !black;
+    }
+    changes.insert(changes.end(), 3, width);
+}
+
+class FaxWriter {
+public:
+    explicit FaxWriter(uint8_t* out)
+        : m_bits(out)
+    {
+    }
+
+    void put(fax::Code code) { m_bits.put(code.bits, code.length); }
+
+    void putRun(uint32_t run, bool black)
+    {
+        const auto& makeUp = black ? fax::kBlackMakeUp : fax::kWhiteMakeUp;
+        while (run >= 2560 + 64) {
+            put(makeUp[2560 / 64 - 1]);
+            run -= 2560;
+        }
+        if (run >= 64) {
+            put(makeUp[run / 64 - 1]);
+            run %= 64;
+        }
+        put(black ? fax::kBlackTerminating[run] : fax::kWhiteTerminating[run]);
+    }
+
+    void putEndOfLine(int tag)
+    {
+        if (tag < 0)
+            put(fax::kEndOfLine);
+        else
+            m_bits.put(uint32_t(fax::kEndOfLine.bits << 1) | uint32_t(tag), fax::kEndOfLine.length + 1);
+    }
+
+    uint8_t* finish() { return m_bits.finish(); }
+
+private:
+    BitWriter m_bits;
+};
+
+// Modified Huffman: alternate white and black runs, starting with white (perhaps of length 0).
+void encodeOneD(FaxWriter& writer, const std::vector<uint32_t>& changes, uint32_t width)
+{
+    uint32_t from = 0;
+    bool black = false;
+    for (uint32_t change : changes) {
+        writer.putRun(change - from, black);
+        if (change >= width)
+            return;
+        from = change;
+        black = !black;
+    }
+}
+
+// Modified READ: each change coded by its distance from the change above it where that is small,
+// else as a pair of runs; stretches without change on this row but two above it are passed over.
+void encodeTwoD(FaxWriter& writer, const std::vector<uint32_t>& line, const std::vector<uint32_t>& reference,
+    uint32_t width)
+{
+    uint32_t a0 = 0;
+    bool started = false; // a0 is still the imaginary white pixel before the row
+    bool black = false; // colour of a0
+    size_t a1Index = 0; // first change on this row after a0
+    size_t nextAbove = 0; // first change on the row above after a0
+    for (;;) {
+        const uint32_t a1 = line[a1Index];
+        if (started) {
+            while (reference[nextAbove] <= a0 && reference[nextAbove] < width)
+                ++nextAbove;
+        }
+        // b1 changes to the colour opposite a0's: to black at even positions in the list.
+        const size_t b1Index = nextAbove + ((nextAbove & 1) != (black ? 1u : 0u) ? 1 : 0);
+        const uint32_t b1 = reference[b1Index];
+        const uint32_t b2 = reference[b1Index + 1];
+        if (b2 < a1) {
+            writer.put(fax::kPass);
+            a0 = b2;
+        } else if (const int64_t d = int64_t(a1) - int64_t(b1); d >= -3 && d <= 3) {
+            writer.put(fax::kVertical[size_t(d + 3)]);
+            a0 = a1;
+            black = !black;
+            ++a1Index;
+        } else {
+            const uint32_t a2 = line[a1Index + 1];
+            writer.put(fax::kHorizontal);
+            writer.putRun(a1 - a0, black);
+            writer.putRun(a2 - a1, !black);
+            a0 = a2;
+            a1Index += 2;
+        }
+        started = true;
+        if (a0 >= width)
+            return;
+    }
+}
+
+} // namespace
+
+std::vector<uint8_t> faxEncode(FaxScheme scheme, const uint8_t* data, uint32_t width, uint32_t rows)
+{
+    const uint64_t rowBytes = (uint64_t(width) + 7) / 8;
+    // At most a horizontal mode code and two one-pixel runs (12 bits) per two pixels, plus each row's
+    // end-of-line code and the closing codes.
+    const uint64_t bound = uint64_t(rows) * (width + 8) + 64;
+    return encodeBounded(bound, [&](uint8_t* out) {
+        FaxWriter writer(out);
+        std::vector<uint32_t> line;
+        std::vector<uint32_t> reference(3, width); // an all-white row
+        for (uint32_t r = 0; r < rows; ++r) {
+            findChanges(data + r * rowBytes, width, line);
+            switch (scheme) {
+            case FaxScheme::G3OneD:
+                writer.putEndOfLine(-1);
+                encodeOneD(writer, line, width);
+                break;
+            case FaxScheme::G3TwoD: {
+                const bool oneD = r % 4 == 0;
+                writer.putEndOfLine(oneD ? 1 : 0);
+                if (oneD)
+                    encodeOneD(writer, line, width);
+                else
+                    encodeTwoD(writer, line, reference, width);
+                break;
+            }
+            case FaxScheme::G4:
+                encodeTwoD(writer, line, reference, width);
+                break;
+            }
+            std::swap(line, reference);
+        }
+        // G4 closes with its end-of-facsimile-block, G3 with a return-to-control: libtiff leaves that
+        // out of a strip, but its decoder may then stumble on a last row of short runs.
+        const int closingCodes = scheme == FaxScheme::G4 ? 2 : 6;
+        for (int i = 0; i < closingCodes; ++i)
+            writer.putEndOfLine(scheme == FaxScheme::G3TwoD ? 1 : -1);
+        return writer.finish();
+    });
+}
+
+} // namespace nconvert

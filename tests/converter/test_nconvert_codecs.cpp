@@ -1,0 +1,291 @@
+// The converter's own codecs (LZW both ways, PackBits, the 8-bit horizontal predictor), checked against
+// libtiff's encoders and decoders on inputs chosen for their edge cases.
+#include "LzwDecoder.h"
+#include "LzwEncoder.h"
+#include "PackBitsEncoder.h"
+#include "Predictor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <tiffio.h>
+#include <vector>
+
+using namespace nconvert;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// `in` through libtiff as the one strip of an 8-bit grey image of `rows` rows of `rowBytes` pixels, in
+// a private folder: encoded by libtiff and read back raw, or written raw and decoded by libtiff into
+// `size` bytes. Empty when libtiff fails.
+Bytes viaLibtiff(
+    bool encode, const Bytes& in, uint64_t rowBytes, uint32_t rows, uint16_t compression, size_t size)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "codectest-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
+        return {};
+    const std::string path = folder + "/strip.tif";
+    Bytes out;
+    if (TIFF* tif = TIFFOpen(path.c_str(), "w")) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rowBytes));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rows);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+        void* data = const_cast<uint8_t*>(in.data());
+        const bool written = (encode ? TIFFWriteEncodedStrip(tif, 0, data, tmsize_t(in.size()))
+                                     : TIFFWriteRawStrip(tif, 0, data, tmsize_t(in.size())))
+            >= 0;
+        TIFFClose(tif);
+        if (written && (tif = TIFFOpen(path.c_str(), "r"))) {
+            out.resize(encode ? TIFFGetStrileByteCount(tif, 0) : size);
+            const tmsize_t read = encode ? TIFFReadRawStrip(tif, 0, out.data(), tmsize_t(out.size()))
+                                         : TIFFReadEncodedStrip(tif, 0, out.data(), tmsize_t(out.size()));
+            if (read != tmsize_t(out.size()))
+                out.clear();
+            TIFFClose(tif);
+        }
+    }
+    std::filesystem::remove_all(folder);
+    return out;
+}
+
+Bytes libtiffEncode(const Bytes& data, uint64_t rowBytes, uint32_t rows, uint16_t compression)
+{
+    return viaLibtiff(true, data, rowBytes, rows, compression, 0);
+}
+
+// `size` bytes decoded from `stream`.
+Bytes libtiffDecode(const Bytes& stream, uint64_t rowBytes, uint32_t rows, uint16_t compression, size_t size)
+{
+    return viaLibtiff(false, stream, rowBytes, rows, compression, size);
+}
+
+Bytes randomBytes(size_t size, uint32_t seed, uint32_t alphabet = 256)
+{
+    std::mt19937 rng(seed);
+    Bytes bytes(size);
+    for (auto& byte : bytes)
+        byte = uint8_t((rng() >> 8) % alphabet);
+    return bytes;
+}
+
+Bytes concat(Bytes front, const Bytes& back)
+{
+    front.insert(front.end(), back.begin(), back.end());
+    return front;
+}
+
+Bytes generate(size_t size, const std::function<uint8_t(size_t)>& byteAt)
+{
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = byteAt(i);
+    return bytes;
+}
+
+// No two neighbouring bytes repeat as a pair (steps 1, 3, 5, ... 256 times each), so every byte takes
+// one code and the length alone decides how full the code table ends.
+Bytes distinctPairs(size_t size)
+{
+    Bytes bytes(size);
+    for (size_t i = 1; i < size; ++i)
+        bytes[i] = uint8_t(bytes[i - 1] + 2 * ((i - 1) / 256) + 1);
+    return bytes;
+}
+
+Bytes textLike()
+{
+    const char* phrases[] = { "the quick brown fox ", "jumps over the lazy dog", ", then rests. ",
+        "Strips of 8-bit samples ", "0123456789", "\n" };
+    std::mt19937 rng(7);
+    std::string text;
+    while (text.size() < 50000) {
+        text += phrases[rng() % 6];
+        if (rng() % 4 == 0)
+            text += char('a' + rng() % 26);
+    }
+    return Bytes(text.begin(), text.end());
+}
+
+struct Input {
+    std::string name;
+    std::function<Bytes()> make;
+    bool sameAsLibtiff = true; // false where libtiff's encoder clears its table early
+};
+
+std::vector<Input> lzwInputs()
+{
+    std::vector<Input> inputs = {
+        { "1 byte", [] { return Bytes(1, 42); } },
+        { "2 bytes", [] { return randomBytes(2, 9); } },
+        { "3 equal bytes", [] { return Bytes(3, 42); } }, // the third code is the one being defined
+        { "100000 equal bytes", [] { return Bytes(100000, 0x5A); } },
+        { "200000 random bytes", [] { return randomBytes(200000, 1); } },
+        // libtiff clears its table once compression gets worse than at its last check (every 10000
+        // bytes), here soon after the run; we keep the table until it is full.
+        { "12000 equal bytes, then 30000 random bits as bytes",
+            [] { return concat(Bytes(12000, 7), randomBytes(30000, 5, 2)); }, false },
+        { "ramp", [] { return generate(40000, [](size_t i) { return uint8_t(i / 3); }); } },
+        { "text", textLike },
+        { "RGB rows",
+            [] {
+                return generate(131 * 3 * 60, [](size_t i) {
+                    const size_t x = i / 3 % 131, y = i / 3 / 131, channel = i % 3;
+                    return uint8_t(channel == 0 ? x * 2 : channel == 1 ? y * 4 : (x + y) ^ (i % 7));
+                });
+            } },
+    };
+    for (size_t size : { 300, 520, 1100, 2100, 4200 })
+        inputs.push_back({ std::to_string(size) + " random bytes", [size] { return randomBytes(size, 2); } });
+    // The table ends one or two codes either side of each change of code width and of the clear.
+    for (uint32_t edge : { 512, 1024, 2048, 4094 })
+        for (uint32_t size = edge - 260; size <= edge - 256; ++size)
+            inputs.push_back(
+                { std::to_string(size) + " distinct pairs", [size] { return distinctPairs(size); } });
+    return inputs;
+}
+
+TEST(LzwDecoder, DecodesLibtiffAndOwnStreamsExactly)
+{
+    for (const Input& input : lzwInputs()) {
+        const Bytes data = input.make();
+        for (const Bytes& stream :
+            { libtiffEncode(data, data.size(), 1, COMPRESSION_LZW), lzwEncode(data.data(), data.size()) }) {
+            Bytes out(data.size());
+            EXPECT_TRUE(lzwDecode(stream.data(), stream.size(), out.data(), out.size())) << input.name;
+            EXPECT_TRUE(out == data) << input.name;
+        }
+    }
+}
+
+TEST(LzwEncoder, MatchesLibtiffEncoder)
+{
+    for (const Input& input : lzwInputs()) {
+        const Bytes data = input.make();
+        const Bytes ours = lzwEncode(data.data(), data.size());
+        const Bytes theirs = libtiffEncode(data, data.size(), 1, COMPRESSION_LZW);
+        if (input.sameAsLibtiff) {
+            EXPECT_TRUE(ours == theirs) << input.name << ": " << ours.size() << " vs " << theirs.size();
+        } else {
+            EXPECT_TRUE(libtiffDecode(ours, data.size(), 1, COMPRESSION_LZW, data.size()) == data)
+                << input.name;
+            EXPECT_LE(ours.size(), theirs.size()) << input.name;
+        }
+    }
+}
+
+// 9-bit codes, most significant bit first.
+Bytes nineBitCodes(std::initializer_list<uint32_t> codes)
+{
+    Bytes out((codes.size() * 9 + 7) / 8);
+    size_t bit = 0;
+    for (uint32_t code : codes)
+        for (int shift = 8; shift >= 0; --shift, ++bit)
+            out[bit / 8] |= uint8_t(((code >> shift) & 1) << (7 - bit % 8));
+    return out;
+}
+
+TEST(LzwDecoder, RefusesWhatItCannotDecodeCleanly)
+{
+    const Bytes text = textLike();
+    const Bytes stream = libtiffEncode(text, text.size(), 1, COMPRESSION_LZW);
+    Bytes out(text.size() + 1);
+    EXPECT_FALSE(lzwDecode(stream.data(), stream.size() / 2, out.data(), text.size())) << "cut in half";
+    Bytes oldStyle = stream;
+    oldStyle[0] = 0x00;
+    EXPECT_FALSE(lzwDecode(oldStyle.data(), oldStyle.size(), out.data(), text.size())) << "old-style";
+    const Bytes ours = lzwEncode(text.data(), text.size());
+    EXPECT_FALSE(lzwDecode(ours.data(), ours.size(), out.data(), text.size() + 1)) << "asks for too much";
+
+    const Bytes good = nineBitCodes({ 256, 65, 258, 257 }); // "A", then "AA" defined by its own use
+    EXPECT_TRUE(lzwDecode(good.data(), good.size(), out.data(), 3));
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 3), "AAA");
+    EXPECT_TRUE(libtiffDecode(good, 3, 1, COMPRESSION_LZW, 3) == Bytes(3, 'A'));
+    const Bytes beyondNext = nineBitCodes({ 256, 65, 300, 257 });
+    EXPECT_FALSE(lzwDecode(beyondNext.data(), beyondNext.size(), out.data(), 3)) << "code past the table";
+    const Bytes selfFirst = nineBitCodes({ 256, 258, 257 });
+    EXPECT_FALSE(lzwDecode(selfFirst.data(), selfFirst.size(), out.data(), 2)) << "new code after a clear";
+}
+
+TEST(LzwDecoder, StopsWhenTheOutputIsFullAsLibtiffDoes)
+{
+    const Bytes text = textLike();
+    const Bytes stream = lzwEncode(text.data(), text.size());
+    for (size_t size : { size_t(1), size_t(17), text.size() / 3, text.size() - 1 }) {
+        Bytes out(size);
+        EXPECT_TRUE(lzwDecode(stream.data(), stream.size(), out.data(), size)) << size;
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), text.begin())) << size;
+        EXPECT_TRUE(libtiffDecode(stream, text.size(), 1, COMPRESSION_LZW, size) == out) << size;
+    }
+}
+
+struct Rows {
+    std::string name;
+    uint64_t rowBytes;
+    uint32_t rows;
+    std::function<uint8_t(size_t column, size_t row)> byteAt;
+};
+
+TEST(PackBitsEncoder, LibtiffDecodesRowsPackedNoLargerThanItsOwn)
+{
+    const Bytes noise = randomBytes(4000, 3), fewValues = randomBytes(4000, 4, 3);
+    const std::string pairs = "ab cc de ff gh";
+    const std::vector<Rows> table = {
+        { "127-byte runs", 127, 3, [](size_t, size_t) { return 9; } },
+        { "128-byte runs", 128, 3, [](size_t, size_t) { return 9; } },
+        { "129-byte runs", 129, 3, [](size_t, size_t row) { return row == 1 ? 9 : 10; } },
+        { "130-byte runs", 130, 3, [](size_t, size_t) { return 0x80; } },
+        { "alternating", 301, 2, [](size_t c, size_t) { return c % 2 ? 0xAA : 0x55; } },
+        { "pairs in literals", 14, 3, [&](size_t c, size_t) { return pairs[c]; } },
+        { "single-byte rows", 1, 6, [](size_t, size_t row) { return row / 2 * 37; } },
+        { "run at row end", 20, 4, [](size_t c, size_t row) { return c < 12 + row ? c : 0xEE; } },
+        { "pair at row end", 9, 3, [](size_t c, size_t) { return c < 7 ? c : 7; } },
+        { "pair after a full literal", 130, 2, [](size_t c, size_t) { return c < 128 ? c : 200; } },
+        { "random", 1000, 4, [&](size_t c, size_t row) { return noise[row * 1000 + c]; } },
+        { "random of 3 values", 500, 8, [&](size_t c, size_t row) { return fewValues[row * 500 + c]; } },
+    };
+    for (const Rows& rows : table) {
+        const Bytes data = generate(rows.rowBytes * rows.rows,
+            [&](size_t i) { return rows.byteAt(i % rows.rowBytes, i / rows.rowBytes); });
+        Bytes eachRowAlone;
+        for (uint32_t row = 0; row < rows.rows; ++row)
+            eachRowAlone = concat(eachRowAlone, packBitsEncode(&data[row * rows.rowBytes], rows.rowBytes, 1));
+        const Bytes ours = packBitsEncode(data.data(), rows.rowBytes, rows.rows);
+        EXPECT_TRUE(ours == eachRowAlone) << rows.name << ": rows packed together";
+        EXPECT_TRUE(libtiffDecode(ours, rows.rowBytes, rows.rows, COMPRESSION_PACKBITS, data.size()) == data)
+            << rows.name;
+        EXPECT_LE(ours.size(), libtiffEncode(data, rows.rowBytes, rows.rows, COMPRESSION_PACKBITS).size())
+            << rows.name;
+    }
+}
+
+TEST(Predictor, UndoInvertsHorizontalDifferencing8)
+{
+    for (uint16_t samples = 1; samples <= 5; ++samples) {
+        for (uint32_t width : { 1, 2, 3, 17, 256, 1001 }) {
+            const uint64_t rowBytes = uint64_t(width) * samples;
+            const uint32_t rows = 4;
+            const Bytes original = randomBytes(rowBytes * rows, width * 10 + samples);
+            Bytes data = original;
+            applyHorizontalPredictor(data.data(), rowBytes, rows, 8, samples);
+            const size_t last = data.size() - 1;
+            if (width > 1) { // the last sample holds its difference to the same sample one pixel left
+                EXPECT_EQ(data[last], uint8_t(original[last] - original[last - samples]));
+            }
+            undoHorizontalPredictor8(data.data(), rowBytes, rows, samples);
+            EXPECT_TRUE(data == original) << samples << " samples, width " << width;
+        }
+    }
+}
+
+} // namespace
