@@ -56,7 +56,7 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
 {
     auto job = std::make_shared<PageJob>(input, planPage(method, page));
     PagePlan& plan = job->plan;
-    std::unique_ptr<RowSource> source = makeRowSource(input, tif, sink, page, { &pool, &handles }, onlyPage);
+    std::unique_ptr<RowSource> source = makeRowSource(input, tif, sink, page, { &pool, &handles });
     bool begun = false;
     for (uint16_t plane = 0; plane < page.planes(); ++plane) {
         for (uint32_t strip = 0; strip < plan.stripsPerPlane; ++strip) {

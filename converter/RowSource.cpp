@@ -13,8 +13,9 @@ namespace {
 // Bigger strips are read row by row on the calling thread: decoding them whole would hold too much.
 constexpr uint64_t kMaxParallelStripBytes = 16ULL << 20;
 
-// The input's rows per strip when its strips can be decoded one by one on worker threads.
-std::optional<uint32_t> parallelStripRows(TIFF* tif, const PageLayout& page, bool onlyPage)
+// The input's rows per strip when its strips can be decoded on worker threads: several strips, each
+// whole in memory.
+std::optional<uint32_t> parallelStripRows(TIFF* tif, const PageLayout& page)
 {
     if (page.readMode != ReadMode::Scanlines || page.planarConfig != PLANARCONFIG_CONTIG
         || page.compression == COMPRESSION_OJPEG || page.height == 0)
@@ -26,7 +27,7 @@ std::optional<uint32_t> parallelStripRows(TIFF* tif, const PageLayout& page, boo
     const uint32_t strips = (page.height + rows - 1) / rows;
     const tmsize_t rowBytes = TIFFScanlineSize(tif);
     if (rowBytes <= 0 || uint64_t(rowBytes) != page.inputPlaneRowBytes() || TIFFNumberOfStrips(tif) != strips
-        || uint64_t(rowBytes) * rows > kMaxParallelStripBytes || (onlyPage && strips == 1))
+        || uint64_t(rowBytes) * rows > kMaxParallelStripBytes || strips == 1)
         return std::nullopt;
     return rows;
 }
@@ -53,8 +54,8 @@ void chooseLzwDecoder(TIFF* tif, const PageLayout& page, StripDecoding& decoding
 
 } // namespace
 
-std::unique_ptr<RowSource> makeRowSource(const InputFile& input, TIFF* tif, Diagnostics& sink,
-    const PageLayout& page, DecodeWorkers workers, bool onlyPage)
+std::unique_ptr<RowSource> makeRowSource(
+    const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, DecodeWorkers workers)
 {
     if (page.jpegToRgb) {
         if (page.planarConfig != PLANARCONFIG_CONTIG)
@@ -66,7 +67,7 @@ std::unique_ptr<RowSource> makeRowSource(const InputFile& input, TIFF* tif, Diag
     if (page.readMode == ReadMode::Rgba)
         return makeRgbaSource(tif, sink, page);
     if (workers.pool && workers.handles) {
-        if (const std::optional<uint32_t> rows = parallelStripRows(tif, page, onlyPage)) {
+        if (const std::optional<uint32_t> rows = parallelStripRows(tif, page)) {
             StripDecoding decoding { workers.pool, workers.handles, *rows };
             chooseLzwDecoder(tif, page, decoding);
             return makeParallelStripSource(page, decoding);

@@ -27,10 +27,10 @@ struct DecodeWorkers {
 };
 
 // `tif` must be positioned on `page`'s directory and reports to `sink`; both outlive the source.
-// With `workers`, pages stored as several strips (or any strips of a file of several pages) are
-// decoded on the workers when their layout allows it.
-std::unique_ptr<RowSource> makeRowSource(const InputFile& input, TIFF* tif, Diagnostics& sink,
-    const PageLayout& page, DecodeWorkers workers, bool onlyPage);
+// With `workers`, pages stored as several strips are decoded on the workers when their layout allows
+// it. A page of one strip is decoded on the calling thread, while the workers encode earlier pages.
+std::unique_ptr<RowSource> makeRowSource(
+    const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, DecodeWorkers workers);
 
 struct StripDecoding {
     WorkerPool* pool = nullptr;
