@@ -27,6 +27,10 @@ public:
         }
     }
 
+    // Where the next whole bytes go; moveTo() follows the output when it is moved.
+    uint8_t* position() const { return m_out; }
+    void moveTo(uint8_t* out) { m_out = out; }
+
     // Pads the last byte with zero bits; returns the end of the output.
     uint8_t* finish()
     {

@@ -1,11 +1,12 @@
 #include "FaxEncoder.h"
 
 #include "BitWriter.h"
-#include "BoundedOutput.h"
 #include "FaxCodes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace nconvert {
 
@@ -86,9 +87,43 @@ public:
     }
 
     uint8_t* finish() { return m_bits.finish(); }
+    BitWriter& bits() { return m_bits; }
 
 private:
     BitWriter m_bits;
+};
+
+// Output that grows as rows are added: the worst case of a row is seven times its packed size, but
+// typical rows take a small fraction of it.
+class GrowingOutput {
+public:
+    GrowingOutput(uint64_t initial, uint64_t rowWorst)
+        : m_data(std::make_unique_for_overwrite<uint8_t[]>(initial + rowWorst))
+        , m_capacity(initial + rowWorst)
+        , m_rowWorst(rowWorst)
+    {
+    }
+
+    uint8_t* data() const { return m_data.get(); }
+
+    // Room for one more row (and the closing codes) after `writer`'s position.
+    void reserveRow(BitWriter& writer)
+    {
+        const uint64_t used = uint64_t(writer.position() - m_data.get());
+        if (m_capacity - used >= m_rowWorst)
+            return;
+        const uint64_t capacity = std::max(m_capacity * 2, used + m_rowWorst);
+        auto bigger = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+        std::memcpy(bigger.get(), m_data.get(), used);
+        m_data = std::move(bigger);
+        m_capacity = capacity;
+        writer.moveTo(m_data.get() + used);
+    }
+
+private:
+    std::unique_ptr<uint8_t[]> m_data;
+    uint64_t m_capacity;
+    uint64_t m_rowWorst;
 };
 
 // Modified Huffman: alternate white and black runs, starting with white (perhaps of length 0).
@@ -152,42 +187,45 @@ void encodeTwoD(FaxWriter& writer, const std::vector<uint32_t>& line, const std:
 std::vector<uint8_t> faxEncode(FaxScheme scheme, const uint8_t* data, uint32_t width, uint32_t rows)
 {
     const uint64_t rowBytes = (uint64_t(width) + 7) / 8;
-    // At most a horizontal mode code and two one-pixel runs (12 bits) per two pixels, plus each row's
-    // end-of-line code and the closing codes.
-    const uint64_t bound = uint64_t(rows) * (width + 8) + 64;
-    return encodeBounded(bound, [&](uint8_t* out) {
-        FaxWriter writer(out);
-        std::vector<uint32_t> line;
-        std::vector<uint32_t> reference(3, width); // an all-white row
-        for (uint32_t r = 0; r < rows; ++r) {
-            findChanges(data + r * rowBytes, width, line);
-            switch (scheme) {
-            case FaxScheme::G3OneD:
-                writer.putEndOfLine(-1);
+    // A row takes at most 7 bits a pixel (a vertical mode code at every pixel), its end-of-line code
+    // and padding; the closing codes take under 16 bytes.
+    const uint64_t rowWorst = uint64_t(width) * 7 / 8 + 32;
+    GrowingOutput out(rowBytes * rows / 8 + 4096, rowWorst);
+    FaxWriter writer(out.data());
+    std::vector<uint32_t> line;
+    std::vector<uint32_t> reference(3, width); // an all-white row
+    for (uint32_t r = 0; r < rows; ++r) {
+        out.reserveRow(writer.bits());
+        findChanges(data + r * rowBytes, width, line);
+        switch (scheme) {
+        case FaxScheme::G3OneD:
+            writer.putEndOfLine(-1);
+            encodeOneD(writer, line, width);
+            break;
+        case FaxScheme::G3TwoD: {
+            const bool oneD = r % 4 == 0;
+            writer.putEndOfLine(oneD ? 1 : 0);
+            if (oneD)
                 encodeOneD(writer, line, width);
-                break;
-            case FaxScheme::G3TwoD: {
-                const bool oneD = r % 4 == 0;
-                writer.putEndOfLine(oneD ? 1 : 0);
-                if (oneD)
-                    encodeOneD(writer, line, width);
-                else
-                    encodeTwoD(writer, line, reference, width);
-                break;
-            }
-            case FaxScheme::G4:
+            else
                 encodeTwoD(writer, line, reference, width);
-                break;
-            }
-            std::swap(line, reference);
+            break;
         }
-        // G4 closes with its end-of-facsimile-block, G3 with a return-to-control: libtiff leaves that
-        // out of a strip, but its decoder may then stumble on a last row of short runs.
-        const int closingCodes = scheme == FaxScheme::G4 ? 2 : 6;
-        for (int i = 0; i < closingCodes; ++i)
-            writer.putEndOfLine(scheme == FaxScheme::G3TwoD ? 1 : -1);
-        return writer.finish();
-    });
+        case FaxScheme::G4:
+            encodeTwoD(writer, line, reference, width);
+            break;
+        }
+        std::swap(line, reference);
+    }
+    out.reserveRow(writer.bits());
+    // G4 closes with its end-of-facsimile-block, G3 with a return-to-control: libtiff leaves that out
+    // of a strip, but its decoder may then stumble on a last row of short runs.
+    const int closingCodes = scheme == FaxScheme::G4 ? 2 : 6;
+    for (int i = 0; i < closingCodes; ++i)
+        writer.putEndOfLine(scheme == FaxScheme::G3TwoD ? 1 : -1);
+    const uint8_t* end = writer.finish();
+    const uint8_t* begin = out.data();
+    return std::vector<uint8_t>(begin, end);
 }
 
 } // namespace nconvert

@@ -33,9 +33,11 @@ void onMessage(j_common_ptr info, int level)
         onError(info);
 }
 
-// Everything libjpeg may unwind past with longjmp lives here, in plain C types.
-bool decodeCoefficients(jpeg_decompress_struct& info, ErrorTrap& trap, const std::vector<uint8_t>& tables,
-    const std::vector<uint8_t>& strip)
+// Everything libjpeg may unwind past with longjmp lives here, in plain C types. The strip is decoded
+// at an eighth of its size: every Huffman code of every block is still read and checked, but only the
+// DC coefficients are transformed, in the stored colour space.
+bool decodeStrip(jpeg_decompress_struct& info, ErrorTrap& trap, const std::vector<uint8_t>& tables,
+    const std::vector<uint8_t>& strip, std::vector<JSAMPLE>& row)
 {
     if (setjmp(trap.jump))
         return false;
@@ -47,8 +49,19 @@ bool decodeCoefficients(jpeg_decompress_struct& info, ErrorTrap& trap, const std
     jpeg_mem_src(&info, strip.data(), static_cast<unsigned long>(strip.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
-    if (!jpeg_read_coefficients(&info))
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.out_color_space = info.jpeg_color_space;
+    info.do_fancy_upsampling = FALSE;
+    info.do_block_smoothing = FALSE;
+    if (!jpeg_start_decompress(&info))
         return false;
+    row.resize(size_t(info.output_width) * size_t(info.output_components));
+    JSAMPROW rows[1] = { row.data() };
+    while (info.output_scanline < info.output_height) {
+        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+            return false;
+    }
     jpeg_finish_decompress(&info);
     return true;
 }
@@ -63,7 +76,8 @@ void checkJpegStrip(const std::vector<uint8_t>& tables, const std::vector<uint8_
     info.err = jpeg_std_error(&trap.manager);
     trap.manager.error_exit = onError;
     trap.manager.emit_message = onMessage;
-    const bool decoded = decodeCoefficients(info, trap, tables, strip);
+    std::vector<JSAMPLE> row;
+    const bool decoded = decodeStrip(info, trap, tables, strip, row);
     const bool rightSize = decoded && info.image_width == width && info.image_height == rows
         && info.num_components == components;
     jpeg_destroy_decompress(&info);

@@ -122,6 +122,7 @@ const std::vector<Case>& cases()
         { "one_pixel_wide", [] { return noise(1, 40, 500, 2); } },
         { "noise_odd_width", [] { return noise(97, 30, 500, 3); } },
         { "sparse_dots", [] { return noise(2550, 20, 8, 4); } },
+        { "noise_beyond_the_first_output_buffer", [] { return noise(1000, 100, 500, 6); } },
         { "checkerboard_of_two_pixel_squares",
             [] {
                 // (Single-pixel squares overflow libtiff's G3 decoder's run buffer.)
