@@ -2,6 +2,7 @@
 
 #include "DeflateCodec.h"
 #include "Failure.h"
+#include "JpegStripEncoder.h"
 #include "RowSource.h"
 
 #include <algorithm>
@@ -33,6 +34,33 @@ std::future<EncodedStrip> submitStrip(
     return pool.submit([format, pixels, rows] { return encodeStrip(format, pixels.get(), rows); });
 }
 
+// The Huffman tables of a JPEG page come with its first strip; the other strips wait for them. The
+// first strip's job is always taken before theirs, so the wait ends.
+struct JpegPage {
+    JpegPageTables tables;
+    std::promise<void> ready;
+    std::shared_future<void> readyFuture = ready.get_future().share();
+};
+
+std::future<EncodedStrip> submitJpegStrip(WorkerPool& pool, const StripFormat& format, Pixels pixels,
+    uint32_t rows, std::shared_ptr<JpegPage> page, bool first)
+{
+    return pool.submit([format, pixels, rows, page, first] {
+        if (!first) {
+            page->readyFuture.get(); // rethrows the first strip's failure
+            return encodeJpegPageStrip(format, pixels.get(), rows, page->tables, false);
+        }
+        try {
+            EncodedStrip strip = encodeJpegPageStrip(format, pixels.get(), rows, page->tables, true);
+            page->ready.set_value();
+            return strip;
+        } catch (...) {
+            page->ready.set_exception(std::current_exception());
+            throw;
+        }
+    });
+}
+
 std::future<EncodedStrip> readyStrip(EncodedStrip strip)
 {
     std::promise<EncodedStrip> promise;
@@ -57,6 +85,7 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
     auto job = std::make_shared<PageJob>(input, planPage(method, page));
     PagePlan& plan = job->plan;
     std::unique_ptr<RowSource> source = makeRowSource(input, tif, sink, page, { &pool, &handles });
+    const auto jpeg = method == Method::Jpeg ? std::make_shared<JpegPage>() : nullptr;
     bool begun = false;
     for (uint16_t plane = 0; plane < page.planes(); ++plane) {
         for (uint32_t strip = 0; strip < plan.stripsPerPlane; ++strip) {
@@ -73,6 +102,8 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
                 encoded = readyStrip(storeUncompressed(pixels, bytes));
             else if (onlyPage && plan.stripCount() == 1) // nothing to overlap with: no thread needed
                 encoded = readyStrip(encodeStrip(plan.format, pixels.get(), rows));
+            else if (jpeg)
+                encoded = submitJpegStrip(pool, plan.format, std::move(pixels), rows, jpeg, !begun);
             else
                 encoded = submitStrip(pool, plan.format, std::move(pixels), rows);
             if (begun)

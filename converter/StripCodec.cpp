@@ -4,6 +4,7 @@
 #include "Failure.h"
 #include "FaxEncoder.h"
 #include "JpegCheck.h"
+#include "JpegStripEncoder.h"
 #include "LzwEncoder.h"
 #include "MemoryTiff.h"
 #include "PackBitsEncoder.h"
@@ -17,18 +18,6 @@
 namespace nconvert {
 
 namespace {
-
-void setJpegFields(TIFF* tif, const StripFormat& format)
-{
-    if (format.samplesPerPixel == 3) {
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
-    }
-    TIFFSetField(tif, TIFFTAG_JPEGQUALITY, kJpegQuality);
-    TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    // Quantisation tables shared in JPEGTables; Huffman tables optimised per strip.
-    TIFFSetField(tif, TIFFTAG_JPEGTABLESMODE, JPEGTABLESMODE_QUANT);
-}
 
 void setFields(TIFF* tif, const StripFormat& format, uint32_t rows)
 {
@@ -56,9 +45,6 @@ void setFields(TIFF* tif, const StripFormat& format, uint32_t rows)
         // decodes the same everywhere (each row says how it is coded).
         TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0);
         TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        break;
-    case Method::Jpeg:
-        setJpegFields(tif, format);
         break;
     default:
         break;
@@ -93,40 +79,20 @@ std::optional<std::vector<uint8_t>> encodeDirectly(
     }
 }
 
-// A one-strip TIFF in `file` with the strip's fields and `bytes` as its strip.
-void writeStripFile(MemoryFile& file, const StripFormat& format, uint32_t rows, const uint8_t* bytes,
-    uint64_t size, bool encode)
+// A one-strip TIFF in `file` with the strip's fields and `bytes` as its raw strip.
+void writeStripFile(
+    MemoryFile& file, const StripFormat& format, uint32_t rows, const uint8_t* bytes, uint64_t size)
 {
     Diagnostics sink;
     sink.setPhase(Diagnostics::Phase::Pixels);
     TiffHandle tif = file.open("w", sink);
     setFields(tif.get(), format, rows);
-    // Encoders hand their output to the memory file in small pieces instead of a strip-sized buffer.
-    TIFFWriteBufferSetup(tif.get(), nullptr, 64 * 1024);
-    uint8_t* data = const_cast<uint8_t*>(bytes);
-    const tmsize_t written = encode ? TIFFWriteEncodedStrip(tif.get(), 0, data, tmsize_t(size))
-                                    : TIFFWriteRawStrip(tif.get(), 0, data, tmsize_t(size));
+    const tmsize_t written = TIFFWriteRawStrip(tif.get(), 0, const_cast<uint8_t*>(bytes), tmsize_t(size));
     const int closed = TIFFWriteDirectory(tif.get());
     tif.reset();
     sink.throwIfFailed("encoder");
     if (written < 0 || !closed)
-        throw Failure("encoder: cannot encode a strip");
-}
-
-EncodedStrip extractStrip(TIFF* tif, MemoryFile& file, const StripFormat& format)
-{
-    EncodedStrip strip;
-    const uint64_t offset = TIFFGetStrileOffset(tif, 0);
-    const uint64_t count = TIFFGetStrileByteCount(tif, 0);
-    if (offset + count > file.bytes().size())
-        throw Failure("encoder: strip outside its buffer");
-    strip.bytes.assign(file.bytes().begin() + long(offset), file.bytes().begin() + long(offset + count));
-    uint32_t tableBytes = 0;
-    void* tables = nullptr;
-    if (format.method == Method::Jpeg && TIFFGetField(tif, TIFFTAG_JPEGTABLES, &tableBytes, &tables)
-        && tables)
-        strip.jpegTables.assign(static_cast<uint8_t*>(tables), static_cast<uint8_t*>(tables) + tableBytes);
-    return strip;
+        throw Failure("encoder: cannot describe a strip");
 }
 
 void decodeAndCompare(TIFF* tif, Diagnostics& sink, const StripFormat& format, std::vector<uint8_t>& encoded,
@@ -148,20 +114,6 @@ void decodeAndCompare(TIFF* tif, Diagnostics& sink, const StripFormat& format, s
         throw Failure("verification failed: decoded pixels differ from the input");
 }
 
-// Lossless strips must decode to exactly `pixels`; a JPEG strip must decode completely.
-EncodedStrip decodeAndCheck(MemoryFile& file, const StripFormat& format, const uint8_t* pixels, uint32_t rows)
-{
-    Diagnostics sink;
-    TiffHandle tif = file.open("r", sink);
-    sink.setPhase(Diagnostics::Phase::Pixels);
-    EncodedStrip strip = extractStrip(tif.get(), file, format);
-    if (format.method == Method::Jpeg)
-        checkJpegStrip(strip.jpegTables, strip.bytes, format.width, rows, format.samplesPerPixel);
-    else
-        decodeAndCompare(tif.get(), sink, format, strip.bytes, pixels, rows);
-    return strip;
-}
-
 } // namespace
 
 uint32_t checksumOf(const uint8_t* data, uint64_t size)
@@ -180,28 +132,41 @@ EncodedStrip storeUncompressed(std::shared_ptr<const uint8_t[]> samples, uint64_
 
 EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint32_t rows)
 {
+    if (format.method == Method::Jpeg) {
+        JpegPageTables page;
+        return encodeJpegPageStrip(format, pixels, rows, page, true);
+    }
     EncodedStrip strip;
     const uint64_t size = format.rowBytes() * rows;
     if (format.method == Method::None) {
         strip.bytes.assign(pixels, pixels + size);
     } else if (std::optional<std::vector<uint8_t>> compressed = encodeDirectly(format, pixels, rows)) {
-        // Deflate, LZW and PackBits have encoders of our own (libdeflate's for Deflate), faster than
-        // libtiff's; libtiff's decoders check their output. The decoder is handed the strip's bytes
-        // directly, so the file only describes the strip: its own copy is a placeholder.
+        // Our own encoders (libdeflate's for Deflate), checked by libtiff's decoders. The decoder is
+        // handed the strip's bytes directly, so the file only describes the strip: its own copy is a
+        // placeholder.
         strip.bytes = std::move(*compressed);
         MemoryFile file;
         const uint8_t placeholder = 0;
-        writeStripFile(file, format, rows, &placeholder, 1, false);
+        writeStripFile(file, format, rows, &placeholder, 1);
         Diagnostics sink;
         TiffHandle tif = file.open("r", sink);
         sink.setPhase(Diagnostics::Phase::Pixels);
         decodeAndCompare(tif.get(), sink, format, strip.bytes, pixels, rows);
     } else {
-        MemoryFile file;
-        file.bytes().reserve(size / 4 + 16384);
-        writeStripFile(file, format, rows, pixels, size, true);
-        strip = decodeAndCheck(file, format, pixels, rows);
+        throw Failure("encoder: no encoder for compression " + std::to_string(int(format.method)));
     }
+    strip.checksum = checksumOf(strip.bytes.data(), strip.bytes.size());
+    return strip;
+}
+
+EncodedStrip encodeJpegPageStrip(
+    const StripFormat& format, const uint8_t* pixels, uint32_t rows, JpegPageTables& page, bool first)
+{
+    EncodedStrip strip;
+    strip.bytes = first ? encodeFirstJpegStrip(format, pixels, rows, page)
+                        : encodeJpegStrip(format, pixels, rows, page);
+    strip.jpegTables = page.stream;
+    checkJpegStrip(strip.jpegTables, strip.bytes, format.width, rows, format.samplesPerPixel);
     strip.checksum = checksumOf(strip.bytes.data(), strip.bytes.size());
     return strip;
 }

@@ -42,6 +42,13 @@ EncodedStrip storeUncompressed(std::shared_ptr<const uint8_t[]> samples, uint64_
 // decode, at the strip's size.
 EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint32_t rows);
 
+struct JpegPageTables;
+
+// One strip of a JPEG page: the first fills `page` with the tables the page's other strips use. The
+// strip must decode completely, at its size.
+EncodedStrip encodeJpegPageStrip(
+    const StripFormat& format, const uint8_t* pixels, uint32_t rows, JpegPageTables& page, bool first);
+
 uint32_t checksumOf(const uint8_t* data, uint64_t size);
 
 } // namespace nconvert

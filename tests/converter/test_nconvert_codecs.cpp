@@ -1,18 +1,22 @@
 // The converter's own codecs (LZW both ways, PackBits, the 8-bit horizontal predictor), checked against
 // libtiff's encoders and decoders on inputs chosen for their edge cases.
+#include "HuffmanTable.h"
 #include "LzwDecoder.h"
 #include "LzwEncoder.h"
 #include "PackBitsEncoder.h"
 #include "Predictor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <tiffio.h>
+#include <utility>
 #include <vector>
 
 using namespace nconvert;
@@ -286,6 +290,69 @@ TEST(Predictor, UndoInvertsHorizontalDifferencing8)
             EXPECT_TRUE(data == original) << samples << " samples, width " << width;
         }
     }
+}
+
+// Code lengths of a table, by symbol (0: no code).
+std::array<int, 256> codeLengths(const HuffmanTable& table)
+{
+    std::array<int, 256> lengths {};
+    size_t at = 0;
+    for (int length = 1; length <= 16; ++length) {
+        for (int i = 0; i < table.counts[size_t(length)]; ++i)
+            lengths[table.symbols[at++]] = length;
+    }
+    return lengths;
+}
+
+TEST(HuffmanTables, EverySymbolCodedWithinSixteenBitsMoreFrequentNotLonger)
+{
+    std::vector<std::pair<std::string, SymbolCounts>> cases;
+    SymbolCounts one {};
+    one[5] = 10;
+    cases.emplace_back("one symbol", one);
+    SymbolCounts uniform {};
+    for (size_t i = 0; i < 162; ++i)
+        uniform[i] = 3;
+    cases.emplace_back("uniform", uniform);
+    SymbolCounts skewed {}; // Fibonacci counts: unlimited codes would run to 40 bits
+    uint32_t a = 1, b = 1;
+    for (size_t i = 0; i < 40; ++i) {
+        skewed[i] = a;
+        b = std::exchange(a, a + b);
+    }
+    cases.emplace_back("skewed", skewed);
+    HuffmanTable sparse {}; // a table of three symbols, then covered for every AC symbol
+    sparse.counts[1] = 1;
+    sparse.counts[2] = 1;
+    sparse.counts[3] = 1;
+    sparse.symbols[0] = 0x00;
+    sparse.symbols[1] = 0x01;
+    sparse.symbols[2] = 0x11;
+    cases.emplace_back("covering", countsCovering(sparse, false));
+    cases.emplace_back("covering dc", countsCovering(sparse, true));
+
+    for (const auto& [name, counts] : cases) {
+        SCOPED_TRACE(name);
+        const std::array<int, 256> lengths = codeLengths(optimalHuffmanTable(counts));
+        uint64_t kraft = 0; // in units of 2^-16
+        for (size_t symbol = 0; symbol < 256; ++symbol) {
+            EXPECT_EQ(lengths[symbol] > 0, counts[symbol] > 0) << symbol;
+            if (lengths[symbol])
+                kraft += uint64_t(1) << (16 - lengths[symbol]);
+            for (size_t other = 0; other < 256; ++other) {
+                if (counts[symbol] > counts[other] && counts[other] > 0) {
+                    EXPECT_LE(lengths[symbol], lengths[other]) << symbol << " vs " << other;
+                }
+            }
+        }
+        EXPECT_LT(kraft, uint64_t(1) << 16); // the all-ones code stays free
+    }
+    // Covering keeps the table's own short codes short and gives every AC symbol a code.
+    const std::array<int, 256> covered = codeLengths(optimalHuffmanTable(countsCovering(sparse, false)));
+    EXPECT_LE(covered[0x00], 2);
+    EXPECT_GT(covered[0xF0], 0);
+    EXPECT_GT(covered[0xFA], 0);
+    EXPECT_EQ(covered[0x0B], 0); // no such AC symbol for 8-bit samples
 }
 
 } // namespace

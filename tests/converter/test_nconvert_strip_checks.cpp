@@ -2,9 +2,14 @@
 // is caught, and a lossless strip is only accepted when it decodes back to its input.
 #include "Failure.h"
 #include "JpegCheck.h"
+#include "JpegStripEncoder.h"
 #include "StripCodec.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <random>
 #include <tiff.h>
 
 using namespace nconvert;
@@ -91,6 +96,72 @@ TEST(DeflatePredictors, DecodeThroughLibtiffToTheInput)
         format.predictor = layout.predictor;
         const auto pixels = gradient(format, 5);
         EXPECT_NO_THROW(encodeStrip(format, pixels.data(), 5));
+    }
+}
+
+// libjpeg's decoding of one strip with its page's tables, as RGB (or CMYK) samples.
+std::vector<uint8_t> decodeJpeg(const std::vector<uint8_t>& tables, const std::vector<uint8_t>& strip)
+{
+    jpeg_decompress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors); // a failure ends the test program, loudly
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, tables.data(), static_cast<unsigned long>(tables.size()));
+    jpeg_read_header(&info, FALSE);
+    jpeg_mem_src(&info, strip.data(), static_cast<unsigned long>(strip.size()));
+    jpeg_read_header(&info, TRUE);
+    if (info.jpeg_color_space == JCS_YCbCr)
+        info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const size_t rowBytes = size_t(info.output_width) * size_t(info.output_components);
+    std::vector<uint8_t> pixels(rowBytes * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels.data() + size_t(info.output_scanline) * rowBytes;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return pixels;
+}
+
+double meanAbsoluteError(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        sum += std::abs(int(a[i]) - int(b[i]));
+    return a.size() == b.size() && !a.empty() ? sum / double(a.size()) : 1e9;
+}
+
+// The page's Huffman tables come from its first strip; a blank first strip must not leave later,
+// busier strips without codes for their symbols.
+TEST(JpegPageStrips, LaterStripsOfAnyContentUseThePageTables)
+{
+    for (const uint16_t samples : { uint16_t(3), uint16_t(4) }) {
+        SCOPED_TRACE(std::to_string(samples) + " samples");
+        StripFormat format = rgbFormat(Method::Jpeg);
+        format.width = 96;
+        format.samplesPerPixel = samples;
+        format.photometric = samples == 4 ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB;
+        const uint32_t rows = 32;
+        const std::vector<uint8_t> blank(format.rowBytes() * rows, 255);
+        std::vector<uint8_t> busy(format.rowBytes() * rows);
+        std::mt19937 rng(7);
+        for (size_t i = 0; i < busy.size(); ++i) // noise on a gradient: large and small coefficients
+            busy[i] = uint8_t((i % format.rowBytes()) / 2 + rng() % 64);
+
+        JpegPageTables page;
+        const EncodedStrip first = encodeJpegPageStrip(format, blank.data(), rows, page, true);
+        const EncodedStrip later = encodeJpegPageStrip(format, busy.data(), rows, page, false);
+        EXPECT_EQ(later.jpegTables, first.jpegTables);
+        const auto huffmanMarker = [](const std::vector<uint8_t>& bytes) {
+            const uint8_t marker[] = { 0xFF, 0xC4 };
+            return std::search(bytes.begin(), bytes.end(), marker, marker + 2) != bytes.end();
+        };
+        EXPECT_TRUE(huffmanMarker(first.bytes)); // its own optimised tables
+        EXPECT_FALSE(huffmanMarker(later.bytes)); // the page's, from JPEGTables
+        // Lossy, and the noise is in the chroma that 2x2 subsampling averages: far from garbage (~64).
+        EXPECT_LT(meanAbsoluteError(decodeJpeg(later.jpegTables, later.bytes), busy), 20.0);
+        EXPECT_LT(meanAbsoluteError(decodeJpeg(first.jpegTables, first.bytes), blank), 2.0);
     }
 }
 
