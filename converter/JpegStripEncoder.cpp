@@ -108,9 +108,14 @@ bool run(jpeg_compress_struct& info, ErrorTrap& trap, Job& job)
         jpeg_write_tables(&info);
         return true;
     }
-    // Quantisation tables live in JPEGTables; so do the Huffman tables of later strips. The first
-    // strip's optimised ones are new tables and go into the strip.
+    // Quantisation tables live in JPEGTables. Every strip carries its Huffman tables: readers such as
+    // libtiff keep one decoder for all strips, so tables a strip brings stay in force for the next
+    // one, whatever JPEGTables says.
     jpeg_suppress_tables(&info, TRUE);
+    for (int i = 0; i < 2; ++i) {
+        info.dc_huff_tbl_ptrs[i]->sent_table = FALSE;
+        info.ac_huff_tbl_ptrs[i]->sent_table = FALSE;
+    }
     info.optimize_coding = job.pass == Pass::FirstStrip ? TRUE : FALSE;
     jpeg_start_compress(&info, FALSE);
     const size_t rowBytes = size_t(job.format->rowBytes());

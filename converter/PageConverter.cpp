@@ -34,8 +34,8 @@ std::future<EncodedStrip> submitStrip(
     return pool.submit([format, pixels, rows] { return encodeStrip(format, pixels.get(), rows); });
 }
 
-// The Huffman tables of a JPEG page come with its first strip; the other strips wait for them. The
-// first strip's job is always taken before theirs, so the wait ends.
+// The Huffman tables of a JPEG page come with its first strip; the other strips are only started
+// once it is done.
 struct JpegPage {
     JpegPageTables tables;
     std::promise<void> ready;
@@ -45,17 +45,21 @@ struct JpegPage {
 std::future<EncodedStrip> submitJpegStrip(WorkerPool& pool, const StripFormat& format, Pixels pixels,
     uint32_t rows, std::shared_ptr<JpegPage> page, bool first)
 {
-    return pool.submit([format, pixels, rows, page, first] {
-        if (!first) {
+    if (!first) {
+        return pool.submitAfter(page->readyFuture, [format, pixels, rows, page] {
             page->readyFuture.get(); // rethrows the first strip's failure
             return encodeJpegPageStrip(format, pixels.get(), rows, page->tables, false);
-        }
+        });
+    }
+    return pool.submit([format, pixels, rows, page, &pool] {
         try {
             EncodedStrip strip = encodeJpegPageStrip(format, pixels.get(), rows, page->tables, true);
             page->ready.set_value();
+            pool.openGates();
             return strip;
         } catch (...) {
             page->ready.set_exception(std::current_exception());
+            pool.openGates();
             throw;
         }
     });

@@ -1,5 +1,7 @@
 #include "WorkerPool.h"
 
+#include <chrono>
+
 namespace nconvert {
 
 void WorkerPool::start()
@@ -20,17 +22,35 @@ WorkerPool::~WorkerPool()
         thread.join();
 }
 
+void WorkerPool::openGates()
+{
+    {
+        std::lock_guard lock(m_mutex); // a thread between its check and its wait sees the gate open
+    }
+    m_wake.notify_all();
+}
+
+std::deque<WorkerPool::Pending>::iterator WorkerPool::nextRunnable()
+{
+    for (auto job = m_jobs.begin(); job != m_jobs.end(); ++job) {
+        if (!job->gate.valid() || job->gate.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            return job;
+    }
+    return m_jobs.end();
+}
+
 void WorkerPool::work()
 {
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            auto next = m_jobs.end();
+            m_wake.wait(lock, [&] { return m_stopping || (next = nextRunnable()) != m_jobs.end(); });
             if (m_stopping)
                 return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            job = std::move(next->run);
+            m_jobs.erase(next);
         }
         job();
     }

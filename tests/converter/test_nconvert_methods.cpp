@@ -85,6 +85,14 @@ std::vector<FixtureCase> fixtureCases()
         c.jpegable = true;
         cases.push_back(c);
     }
+    for (const uint16_t samples : { uint16_t(3), uint16_t(4) }) {
+        // Tall enough for several JPEG strips: the later ones use the page's Huffman tables.
+        FixtureCase c { samples == 3 ? "rgb8_tall" : "cmyk8_tall",
+            recipe(8, samples, samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_SEPARATED) };
+        c.recipe.height = 700;
+        c.jpegable = true;
+        cases.push_back(c);
+    }
     {
         FixtureCase c { "grey16", recipe(16, 1, PHOTOMETRIC_MINISBLACK) };
         c.oracle = PixelOracle::Vips;

@@ -157,8 +157,9 @@ TEST(JpegPageStrips, LaterStripsOfAnyContentUseThePageTables)
             const uint8_t marker[] = { 0xFF, 0xC4 };
             return std::search(bytes.begin(), bytes.end(), marker, marker + 2) != bytes.end();
         };
-        EXPECT_TRUE(huffmanMarker(first.bytes)); // its own optimised tables
-        EXPECT_FALSE(huffmanMarker(later.bytes)); // the page's, from JPEGTables
+        // Readers keep one decoder for all strips: each strip must bring its own tables.
+        EXPECT_TRUE(huffmanMarker(first.bytes));
+        EXPECT_TRUE(huffmanMarker(later.bytes));
         // Lossy, and the noise is in the chroma that 2x2 subsampling averages: far from garbage (~64).
         EXPECT_LT(meanAbsoluteError(decodeJpeg(later.jpegTables, later.bytes), busy), 20.0);
         EXPECT_LT(meanAbsoluteError(decodeJpeg(first.jpegTables, first.bytes), blank), 2.0);
