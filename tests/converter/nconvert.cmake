@@ -30,3 +30,8 @@ velmora_add_test(test_nconvert_fax GTEST
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_fax.cpp
   LIBS nconvert_core)
 set_property(TEST test_nconvert_fax PROPERTY LABELS converter)
+
+velmora_add_test(test_nconvert_worker_pool GTEST
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_worker_pool.cpp
+  LIBS nconvert_core)
+set_property(TEST test_nconvert_worker_pool PROPERTY LABELS converter)
