@@ -8,6 +8,7 @@
 #include "OutputWriter.h"
 #include "PageChain.h"
 #include "PageConverter.h"
+#include "PagePrefetch.h"
 #include "WorkerPool.h"
 
 #include <algorithm>
@@ -68,12 +69,14 @@ std::vector<WrittenPage> writePages(
     InputHandlePool handles(input); // before the pool: its jobs borrow handles until it stops
     WorkerPool pool(encoderThreads());
     OutputQueue queue(writer); // after the pool: dropped first, while the pool still runs
+    PagePrefetch prefetch(pages, pool, handles);
     Diagnostics sink;
     TiffHandle tif = input.open(sink);
     for (const PageLayout& page : pages) {
         if (page.index > 0)
             moveToNextPage(tif.get(), sink, page);
-        convertPage(input, tif.get(), sink, page, method, queue, pool, handles, pages.size() == 1);
+        convertPage(input, tif.get(), sink, page, method, queue, pool, handles, pages.size() == 1,
+            prefetch.take(page.index));
     }
     queue.finish();
     writer.finish();

@@ -12,45 +12,34 @@ namespace nconvert {
 
 namespace {
 
-// The next position from `at` on whose pixel is not `black` (or `width`). Runs of whole bytes are
-// skipped eight at a time.
-uint32_t runEnd(const uint8_t* row, uint32_t width, uint32_t at, bool black)
-{
-    const uint8_t flip = black ? 0xFF : 0x00;
-    uint32_t byte = at >> 3;
-    const uint32_t bytes = (width + 7) >> 3;
-    // The rest of the first byte.
-    uint8_t other = uint8_t((row[byte] ^ flip) & (0xFF >> (at & 7)));
-    if (other)
-        return std::min(width, (byte << 3) + uint32_t(std::countl_zero(other)));
-    ++byte;
-    const uint64_t flipWord = black ? ~uint64_t(0) : 0;
-    while (byte + 8 <= bytes) {
-        uint64_t word = 0;
-        std::memcpy(&word, row + byte, 8);
-        if (word != flipWord)
-            break;
-        byte += 8;
-    }
-    for (; byte < bytes; ++byte) {
-        other = uint8_t(row[byte] ^ flip);
-        if (other)
-            return std::min(width, (byte << 3) + uint32_t(std::countl_zero(other)));
-    }
-    return width;
-}
-
 // Where the colour changes along a row, starting from white: the first black pixel, the next white
 // one, and so on; then `width` three times, so that the coder may look two changes past the last.
+// A pixel differs from the one before it where its bit differs from the bit shifted in from the left:
+// 64 pixels at a time, each change found by counting leading zeros.
 void findChanges(const uint8_t* row, uint32_t width, std::vector<uint32_t>& changes)
 {
     changes.clear();
-    bool black = false;
-    for (uint32_t at = 0; at < width;) {
-        at = runEnd(row, width, at, black);
-        if (at < width)
-            changes.push_back(at);
-        black = !black;
+    const uint32_t bytes = (width + 7) / 8;
+    uint64_t previous = 0; // the pixel before the row is white
+    for (uint32_t byte = 0; byte < bytes; byte += 8) {
+        uint64_t word = 0;
+        if (byte + 8 <= bytes) {
+            std::memcpy(&word, row + byte, 8);
+            word = __builtin_bswap64(word);
+        } else {
+            for (uint32_t i = byte; i < bytes; ++i)
+                word |= uint64_t(row[i]) << (56 - 8 * (i - byte));
+        }
+        uint64_t transitions = word ^ ((word >> 1) | (previous << 63));
+        previous = word & 1;
+        const uint32_t base = byte * 8;
+        while (transitions) {
+            const unsigned lead = unsigned(std::countl_zero(transitions));
+            if (base + lead >= width)
+                break;
+            changes.push_back(base + lead);
+            transitions &= ~(uint64_t(1) << (63 - lead));
+        }
     }
     changes.insert(changes.end(), 3, width);
 }

@@ -84,11 +84,13 @@ void choosePredictor(PagePlan& plan, const Pixels& pixels, uint32_t rows)
 } // namespace
 
 void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, Method method,
-    OutputQueue& queue, WorkerPool& pool, InputHandlePool& handles, bool onlyPage)
+    OutputQueue& queue, WorkerPool& pool, InputHandlePool& handles, bool onlyPage,
+    std::shared_ptr<const uint8_t[]> decoded)
 {
     auto job = std::make_shared<PageJob>(input, planPage(method, page));
     PagePlan& plan = job->plan;
-    std::unique_ptr<RowSource> source = makeRowSource(input, tif, sink, page, { &pool, &handles });
+    std::unique_ptr<RowSource> source = decoded ? makeDecodedPageSource(page, std::move(decoded))
+                                                : makeRowSource(input, tif, sink, page, { &pool, &handles });
     const auto jpeg = method == Method::Jpeg ? std::make_shared<JpegPage>() : nullptr;
     bool begun = false;
     for (uint16_t plane = 0; plane < page.planes(); ++plane) {
