@@ -2,6 +2,7 @@
 
 #include "BitWriter.h"
 #include "FaxCodes.h"
+#include "GrowingOutput.h"
 
 #include <algorithm>
 #include <bit>
@@ -82,39 +83,6 @@ private:
     BitWriter m_bits;
 };
 
-// Output that grows as rows are added: the worst case of a row is seven times its packed size, but
-// typical rows take a small fraction of it.
-class GrowingOutput {
-public:
-    GrowingOutput(uint64_t initial, uint64_t rowWorst)
-        : m_data(std::make_unique_for_overwrite<uint8_t[]>(initial + rowWorst))
-        , m_capacity(initial + rowWorst)
-        , m_rowWorst(rowWorst)
-    {
-    }
-
-    uint8_t* data() const { return m_data.get(); }
-
-    // Room for one more row (and the closing codes) after `writer`'s position.
-    void reserveRow(BitWriter& writer)
-    {
-        const uint64_t used = uint64_t(writer.position() - m_data.get());
-        if (m_capacity - used >= m_rowWorst)
-            return;
-        const uint64_t capacity = std::max(m_capacity * 2, used + m_rowWorst);
-        auto bigger = std::make_unique_for_overwrite<uint8_t[]>(capacity);
-        std::memcpy(bigger.get(), m_data.get(), used);
-        m_data = std::move(bigger);
-        m_capacity = capacity;
-        writer.moveTo(m_data.get() + used);
-    }
-
-private:
-    std::unique_ptr<uint8_t[]> m_data;
-    uint64_t m_capacity;
-    uint64_t m_rowWorst;
-};
-
 // Modified Huffman: alternate white and black runs, starting with white (perhaps of length 0).
 void encodeOneD(FaxWriter& writer, const std::vector<uint32_t>& changes, uint32_t width)
 {
@@ -177,14 +145,14 @@ std::vector<uint8_t> faxEncode(FaxScheme scheme, const uint8_t* data, uint32_t w
 {
     const uint64_t rowBytes = (uint64_t(width) + 7) / 8;
     // A row takes at most 7 bits a pixel (a vertical mode code at every pixel), its end-of-line code
-    // and padding; the closing codes take under 16 bytes.
+    // and padding; the closing codes take under 16 bytes. Typical rows take a small fraction of that.
     const uint64_t rowWorst = uint64_t(width) * 7 / 8 + 32;
     GrowingOutput out(rowBytes * rows / 8 + 4096, rowWorst);
     FaxWriter writer(out.data());
     std::vector<uint32_t> line;
     std::vector<uint32_t> reference(3, width); // an all-white row
     for (uint32_t r = 0; r < rows; ++r) {
-        out.reserveRow(writer.bits());
+        out.makeRoom(writer.bits());
         findChanges(data + r * rowBytes, width, line);
         switch (scheme) {
         case FaxScheme::G3OneD:
@@ -206,15 +174,13 @@ std::vector<uint8_t> faxEncode(FaxScheme scheme, const uint8_t* data, uint32_t w
         }
         std::swap(line, reference);
     }
-    out.reserveRow(writer.bits());
+    out.makeRoom(writer.bits());
     // G4 closes with its end-of-facsimile-block, G3 with a return-to-control: libtiff leaves that out
     // of a strip, but its decoder may then stumble on a last row of short runs.
     const int closingCodes = scheme == FaxScheme::G4 ? 2 : 6;
     for (int i = 0; i < closingCodes; ++i)
         writer.putEndOfLine(scheme == FaxScheme::G3TwoD ? 1 : -1);
-    const uint8_t* end = writer.finish();
-    const uint8_t* begin = out.data();
-    return std::vector<uint8_t>(begin, end);
+    return out.bytes(writer.finish());
 }
 
 } // namespace nconvert

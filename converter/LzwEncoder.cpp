@@ -1,7 +1,7 @@
 #include "LzwEncoder.h"
 
 #include "BitWriter.h"
-#include "BoundedOutput.h"
+#include "GrowingOutput.h"
 
 #include <array>
 #include <cstdint>
@@ -63,47 +63,52 @@ private:
     std::array<uint32_t, 4096> m_keyOf {};
 };
 
-uint64_t worstCaseSize(uint64_t size)
-{
-    // At most one 12-bit code per byte, a clear code every few thousand codes, the first clear code
-    // and the end code.
-    return size + size / 2 + size / 1024 + 16;
-}
+} // namespace
 
-uint8_t* encodeInto(const uint8_t* data, uint64_t size, uint8_t* out)
+std::vector<uint8_t> lzwEncode(const uint8_t* data, uint64_t size)
 {
-    BitWriter writer(out);
+    // A block of input takes at most one 12-bit code per byte, a clear code every few thousand codes
+    // and the closing codes; typical data takes well under half of that.
+    constexpr uint64_t kBlock = 64 * 1024;
+    constexpr uint64_t kBlockWorst = kBlock + kBlock / 2 + 64;
+    GrowingOutput out(size / 2 + 4096, kBlockWorst);
+    BitWriter writer(out.data());
     thread_local CodeTable table;
     unsigned bits = kMinBits;
     uint32_t nextCode = kFirstFreeCode;
     writer.put(kClearCode, bits);
     if (size == 0) {
         writer.put(kEndCode, bits);
-        return writer.finish();
+        return out.bytes(writer.finish());
     }
 
     uint32_t prefix = data[0];
-    for (uint64_t i = 1; i < size; ++i) {
-        const uint32_t key = (prefix << 8) | data[i];
-        if (const uint32_t code = table.find(key)) {
-            prefix = code;
-            continue;
+    for (uint64_t block = 1; block < size; block += kBlock) {
+        out.makeRoom(writer);
+        const uint64_t blockEnd = std::min(size, block + kBlock);
+        for (uint64_t i = block; i < blockEnd; ++i) {
+            const uint32_t key = (prefix << 8) | data[i];
+            if (const uint32_t code = table.find(key)) {
+                prefix = code;
+                continue;
+            }
+            writer.put(prefix, bits);
+            table.insert(key, nextCode);
+            if (++nextCode == kTableFull) {
+                writer.put(kClearCode, bits);
+                table.clear(nextCode);
+                nextCode = kFirstFreeCode;
+                bits = kMinBits;
+            } else if (nextCode > (1u << bits) - 1) {
+                ++bits;
+            }
+            prefix = data[i];
         }
-        writer.put(prefix, bits);
-        table.insert(key, nextCode);
-        if (++nextCode == kTableFull) {
-            writer.put(kClearCode, bits);
-            table.clear(nextCode);
-            nextCode = kFirstFreeCode;
-            bits = kMinBits;
-        } else if (nextCode > (1u << bits) - 1) {
-            ++bits;
-        }
-        prefix = data[i];
     }
     table.clear(nextCode); // the table is left empty for the next strip
 
     // The reader adds one more entry on reading the last code, and may widen before the end code.
+    out.makeRoom(writer);
     writer.put(prefix, bits);
     if (++nextCode == kTableFull) {
         writer.put(kClearCode, bits);
@@ -112,14 +117,7 @@ uint8_t* encodeInto(const uint8_t* data, uint64_t size, uint8_t* out)
         ++bits;
     }
     writer.put(kEndCode, bits);
-    return writer.finish();
-}
-
-} // namespace
-
-std::vector<uint8_t> lzwEncode(const uint8_t* data, uint64_t size)
-{
-    return encodeBounded(worstCaseSize(size), [&](uint8_t* out) { return encodeInto(data, size, out); });
+    return out.bytes(writer.finish());
 }
 
 } // namespace nconvert
