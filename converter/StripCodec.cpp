@@ -95,22 +95,37 @@ void writeStripFile(
         throw Failure("encoder: cannot describe a strip");
 }
 
+// Equal pixels; a row's padding bits after its last pixel do not count: decoders that fill pixel runs
+// (CCITT) leave them as they were.
+bool samePixels(const uint8_t* decoded, const uint8_t* pixels, const StripFormat& format, uint32_t rows)
+{
+    const uint64_t rowBytes = format.rowBytes();
+    const unsigned spare
+        = unsigned(uint64_t(format.width) * format.samplesPerPixel * format.bitsPerSample % 8);
+    if (spare == 0)
+        return std::memcmp(decoded, pixels, rowBytes * rows) == 0;
+    const uint8_t keep = uint8_t(0xFF << (8 - spare));
+    for (uint32_t row = 0; row < rows; ++row) {
+        const uint8_t* a = decoded + row * rowBytes;
+        const uint8_t* b = pixels + row * rowBytes;
+        if (std::memcmp(a, b, rowBytes - 1) != 0 || ((a[rowBytes - 1] ^ b[rowBytes - 1]) & keep) != 0)
+            return false;
+    }
+    return true;
+}
+
 void decodeAndCompare(TIFF* tif, Diagnostics& sink, const StripFormat& format, std::vector<uint8_t>& encoded,
     const uint8_t* pixels, uint32_t rows)
 {
     const uint64_t size = format.rowBytes() * rows;
     const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(size);
-    // Decoders that fill pixel runs (CCITT) leave a row's padding bits as they were: start from zero,
-    // as the encoder's input has its padding cleared.
-    if (uint64_t(format.width) * format.samplesPerPixel * format.bitsPerSample % 8 != 0)
-        std::memset(decoded.get(), 0, size);
     // Decoded straight from the encoded bytes: libtiff needs no buffer of its own for them.
     const int ok = TIFFReadFromUserBuffer(
         tif, 0, encoded.data(), tmsize_t(encoded.size()), decoded.get(), tmsize_t(size));
     if (sink.failed() || !ok)
         throw Failure("verification failed: an encoded strip does not decode"
             + (sink.failed() ? " (" + sink.firstProblem() + ")" : std::string()));
-    if (std::memcmp(decoded.get(), pixels, size) != 0)
+    if (!samePixels(decoded.get(), pixels, format, rows))
         throw Failure("verification failed: decoded pixels differ from the input");
 }
 
