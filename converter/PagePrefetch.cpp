@@ -1,5 +1,7 @@
 #include "PagePrefetch.h"
 
+#include "OwnStripDecoder.h"
+
 #include <tiffio.h>
 
 namespace nconvert {
@@ -39,6 +41,8 @@ std::future<PagePrefetch::Pixels> PagePrefetch::submit(const PageLayout& page)
             || TIFFStripSize64(tif) != bytes)
             return nullptr;
         Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
+        if (decodeOwn(chooseOwnDecoding(tif, *layout), tif, *layout, 0, layout->height, pixels.get(), bytes))
+            return pixels;
         if (TIFFReadEncodedStrip(tif, 0, pixels.get(), tmsize_t(bytes)) != tmsize_t(bytes)
             || handle->sink.failed())
             return nullptr;

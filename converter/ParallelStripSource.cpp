@@ -1,6 +1,4 @@
 #include "Failure.h"
-#include "LzwDecoder.h"
-#include "Predictor.h"
 #include "RowSource.h"
 
 #include <algorithm>
@@ -19,8 +17,6 @@ constexpr uint64_t kAheadBytes = 3ULL << 20;
 constexpr size_t kAheadChunks = 2;
 // Small strips are decoded several to a job, so that the hand-over costs little beside the decoding.
 constexpr uint64_t kChunkBytes = 512ULL << 10;
-// Larger raw strips go to libtiff, which checks them against the file's size.
-constexpr uint64_t kMaxRawStripBytes = 64ULL << 20;
 
 using Pixels = std::shared_ptr<uint8_t[]>;
 
@@ -109,7 +105,8 @@ private:
 
     void decodeStrip(InputHandlePool::Handle& handle, uint32_t strip, uint8_t* target, uint64_t size) const
     {
-        if (m_decoding.ownLzw && decodeOwnLzw(handle.tif.get(), strip, target, size))
+        const uint32_t rows = uint32_t(size / m_rowBytes);
+        if (decodeOwn(m_decoding.own, handle.tif.get(), m_page, strip, rows, target, size))
             return;
         const tmsize_t got = TIFFReadEncodedStrip(handle.tif.get(), strip, target, tmsize_t(size));
         if (got != tmsize_t(size) || handle.sink.failed()) {
@@ -117,24 +114,6 @@ private:
             handle.sink.throwIfFailed(where);
             throw Failure(where + " is damaged");
         }
-    }
-
-    // False when the strip is left to libtiff.
-    bool decodeOwnLzw(TIFF* tif, uint32_t strip, uint8_t* target, uint64_t size) const
-    {
-        const uint64_t count = TIFFGetStrileByteCount(tif, strip);
-        if (count == 0 || count > kMaxRawStripBytes)
-            return false;
-        thread_local std::vector<uint8_t> raw;
-        if (raw.size() < count)
-            raw.resize(count);
-        if (TIFFReadRawStrip(tif, strip, raw.data(), tmsize_t(count)) != tmsize_t(count)
-            || !lzwDecode(raw.data(), count, target, size))
-            return false;
-        if (m_decoding.predictorSamples)
-            undoHorizontalPredictor8(
-                target, m_rowBytes, uint32_t(size / m_rowBytes), m_decoding.predictorSamples);
-        return true;
     }
 
     const PageLayout& m_page;

@@ -32,26 +32,6 @@ std::optional<uint32_t> parallelStripRows(TIFF* tif, const PageLayout& page)
     return rows;
 }
 
-// Whether our own LZW decoder can take the page's strips: bytes in their natural bit order, and no
-// predictor or the horizontal one on 8-bit samples.
-void chooseLzwDecoder(TIFF* tif, const PageLayout& page, StripDecoding& decoding)
-{
-    if (page.compression != COMPRESSION_LZW)
-        return;
-    uint16_t fillOrder = FILLORDER_MSB2LSB;
-    uint16_t predictor = PREDICTOR_NONE;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PREDICTOR, &predictor);
-    if (fillOrder != FILLORDER_MSB2LSB)
-        return;
-    if (predictor == PREDICTOR_HORIZONTAL && page.bitsPerSample == 8) {
-        decoding.ownLzw = true;
-        decoding.predictorSamples = page.samplesPerPixel;
-    } else if (predictor == PREDICTOR_NONE) {
-        decoding.ownLzw = true;
-    }
-}
-
 } // namespace
 
 std::unique_ptr<RowSource> makeRowSource(
@@ -68,8 +48,8 @@ std::unique_ptr<RowSource> makeRowSource(
         return makeRgbaSource(tif, sink, page);
     if (workers.pool && workers.handles) {
         if (const std::optional<uint32_t> rows = parallelStripRows(tif, page)) {
-            StripDecoding decoding { workers.pool, workers.handles, *rows };
-            chooseLzwDecoder(tif, page, decoding);
+            const StripDecoding decoding { workers.pool, workers.handles, *rows,
+                chooseOwnDecoding(tif, page) };
             return makeParallelStripSource(page, decoding);
         }
     }

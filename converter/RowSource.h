@@ -3,6 +3,7 @@
 #include "Diagnostics.h"
 #include "InputFile.h"
 #include "InputHandlePool.h"
+#include "OwnStripDecoder.h"
 #include "PageLayout.h"
 #include "WorkerPool.h"
 
@@ -36,10 +37,7 @@ struct StripDecoding {
     WorkerPool* pool = nullptr;
     InputHandlePool* handles = nullptr;
     uint32_t rowsPerStrip = 1;
-    // Plain LZW strips our own decoder takes (libtiff gets any strip it turns down), and the samples
-    // per pixel of a horizontal predictor on 8-bit samples to undo after it (0: none).
-    bool ownLzw = false;
-    uint16_t predictorSamples = 0;
+    OwnDecoding own; // strips our own decoders take first
 };
 
 // Implementations, chosen by makeRowSource.
