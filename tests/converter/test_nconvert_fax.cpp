@@ -221,9 +221,11 @@ TEST(FaxDecoder, RefusesWhatItCannotDecodeCleanly)
             for (size_t i = 2; i < garbled.size(); i += step)
                 garbled[i] = uint8_t(garbled[i] ^ 0x5A);
             Bytes scratch(image.bits.size());
-            if (faxDecode(
-                    scheme.scheme, garbled.data(), garbled.size(), scratch.data(), image.width, image.rows))
+            const bool taken = faxDecode(
+                scheme.scheme, garbled.data(), garbled.size(), scratch.data(), image.width, image.rows);
+            if (taken) {
                 EXPECT_EQ(scratch, viaLibtiff(false, image, scheme, garbled)) << "every " << step;
+            }
         }
     }
 }
