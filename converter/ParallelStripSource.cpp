@@ -84,33 +84,36 @@ private:
         return (m_page.height + m_decoding.rowsPerStrip - 1) / m_decoding.rowsPerStrip;
     }
 
-    // Decodes strips first .. end - 1, `rows` rows in all, into one buffer.
+    // Decodes strips first .. end - 1, `rows` rows in all, into one buffer. The job holds copies of
+    // what it needs (the page lives as long as the pool): it may outlive this source when the page
+    // fails half-way.
     std::future<Pixels> submitDecode(uint32_t first, uint32_t end, uint32_t rows)
     {
         const uint64_t bytes = uint64_t(rows) * m_rowBytes;
-        return m_decoding.pool->submit([this, first, end, bytes] {
-            InputHandlePool::Lease handle
-                = m_decoding.handles->borrow(m_page.directoryOffset, m_page.jpegToRgb);
+        return m_decoding.pool->submit([decoding = m_decoding, page = &m_page, rowBytes = m_rowBytes, first,
+                                           end, bytes] {
+            InputHandlePool::Lease handle = decoding.handles->borrow(page->directoryOffset, page->jpegToRgb);
             Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
-            const uint64_t stripBytes = uint64_t(m_decoding.rowsPerStrip) * m_rowBytes;
+            const uint64_t stripBytes = uint64_t(decoding.rowsPerStrip) * rowBytes;
             uint64_t done = 0;
             for (uint32_t strip = first; strip < end; ++strip) {
                 const uint64_t want = std::min(stripBytes, bytes - done);
-                decodeStrip(*handle, strip, pixels.get() + done, want);
+                decodeStrip(decoding, *page, *handle, strip, pixels.get() + done, want, rowBytes);
                 done += want;
             }
             return pixels;
         });
     }
 
-    void decodeStrip(InputHandlePool::Handle& handle, uint32_t strip, uint8_t* target, uint64_t size) const
+    static void decodeStrip(const StripDecoding& decoding, const PageLayout& page,
+        InputHandlePool::Handle& handle, uint32_t strip, uint8_t* target, uint64_t size, uint64_t rowBytes)
     {
-        const uint32_t rows = uint32_t(size / m_rowBytes);
-        if (decodeOwn(m_decoding.own, handle.tif.get(), m_page, strip, rows, target, size))
+        const uint32_t rows = uint32_t(size / rowBytes);
+        if (decodeOwn(decoding.own, handle.tif.get(), page, strip, rows, target, size))
             return;
         const tmsize_t got = TIFFReadEncodedStrip(handle.tif.get(), strip, target, tmsize_t(size));
         if (got != tmsize_t(size) || handle.sink.failed()) {
-            const std::string where = "cannot read input: page " + std::to_string(m_page.index + 1);
+            const std::string where = "cannot read input: page " + std::to_string(page.index + 1);
             handle.sink.throwIfFailed(where);
             throw Failure(where + " is damaged");
         }
