@@ -152,9 +152,10 @@ uint32_t rowsPerStrip(Method method, const PageLayout& page)
         rows = alignedRows(std::min(wanted, kMaxStripBytes / rowBytes), multiple);
     } else {
         // LZW restarts its table and Deflate its history at every strip: large strips are smaller.
-        const bool dictionary
-            = method == Method::Lzw || method == Method::LzwPredictor || method == Method::Deflate;
-        rows = alignedRows((dictionary ? kLargeStripBytes : kTargetStripBytes) / rowBytes, 1);
+        // Uncompressed samples cost only their offset tables: large strips are smaller there too.
+        const bool large = method == Method::Lzw || method == Method::LzwPredictor
+            || method == Method::Deflate || method == Method::None;
+        rows = alignedRows((large ? kLargeStripBytes : kTargetStripBytes) / rowBytes, 1);
     }
     return std::min(rows, page.height);
 }
