@@ -63,6 +63,73 @@ private:
     std::array<uint32_t, 4096> m_keyOf {};
 };
 
+// Where the table starts afresh: when it is full, and (as libtiff's encoder does, so that the bytes
+// are the same) when the compression ratio measured every kCheckGap input bytes has stopped improving.
+class LzwState {
+public:
+    explicit LzwState(BitWriter& writer)
+        : m_writer(writer)
+    {
+    }
+
+    unsigned bits = kMinBits;
+    uint32_t nextCode = kFirstFreeCode;
+
+    void put(uint32_t code)
+    {
+        m_writer.put(code, bits);
+        m_outBits += bits;
+    }
+
+    void countInput() { ++m_inBytes; }
+
+    // After a new entry: widen the codes, or start afresh when the table is full or the ratio slips.
+    void afterEntry(CodeTable& table)
+    {
+        if (++nextCode == kTableFull) {
+            clear(table);
+        } else if (nextCode > (1u << bits) - 1) {
+            ++bits;
+        } else if (m_inBytes >= m_checkpoint) {
+            m_checkpoint = m_inBytes + kCheckGap;
+            const uint64_t ratio = currentRatio();
+            if (ratio <= m_ratio)
+                clear(table);
+            else
+                m_ratio = ratio;
+        }
+    }
+
+private:
+    static constexpr uint64_t kCheckGap = 10000;
+
+    uint64_t currentRatio() const
+    {
+        if (m_inBytes > 0x7fffff) {
+            const uint64_t out = m_outBits >> 8;
+            return out == 0 ? 0x7fffffff : m_inBytes / out;
+        }
+        return (m_inBytes << 8) / m_outBits;
+    }
+
+    void clear(CodeTable& table)
+    {
+        table.clear(nextCode);
+        m_ratio = 0;
+        m_inBytes = 0;
+        m_outBits = 0;
+        put(kClearCode);
+        nextCode = kFirstFreeCode;
+        bits = kMinBits;
+    }
+
+    BitWriter& m_writer;
+    uint64_t m_inBytes = 0;
+    uint64_t m_outBits = 0;
+    uint64_t m_checkpoint = kCheckGap; // not moved when a full table starts afresh, as in libtiff
+    uint64_t m_ratio = 0;
+};
+
 } // namespace
 
 std::vector<uint8_t> lzwEncode(const uint8_t* data, uint64_t size)
@@ -74,49 +141,43 @@ std::vector<uint8_t> lzwEncode(const uint8_t* data, uint64_t size)
     GrowingOutput out(size / 2 + 4096, kBlockWorst);
     BitWriter writer(out.data());
     thread_local CodeTable table;
-    unsigned bits = kMinBits;
-    uint32_t nextCode = kFirstFreeCode;
-    writer.put(kClearCode, bits);
+    LzwState state(writer);
+    state.put(kClearCode);
     if (size == 0) {
-        writer.put(kEndCode, bits);
+        state.put(kEndCode);
         return out.bytes(writer.finish());
     }
 
     uint32_t prefix = data[0];
+    state.countInput();
     for (uint64_t block = 1; block < size; block += kBlock) {
         out.makeRoom(writer);
         const uint64_t blockEnd = std::min(size, block + kBlock);
         for (uint64_t i = block; i < blockEnd; ++i) {
+            state.countInput();
             const uint32_t key = (prefix << 8) | data[i];
             if (const uint32_t code = table.find(key)) {
                 prefix = code;
                 continue;
             }
-            writer.put(prefix, bits);
-            table.insert(key, nextCode);
-            if (++nextCode == kTableFull) {
-                writer.put(kClearCode, bits);
-                table.clear(nextCode);
-                nextCode = kFirstFreeCode;
-                bits = kMinBits;
-            } else if (nextCode > (1u << bits) - 1) {
-                ++bits;
-            }
+            state.put(prefix);
+            table.insert(key, state.nextCode);
+            state.afterEntry(table);
             prefix = data[i];
         }
     }
-    table.clear(nextCode); // the table is left empty for the next strip
+    table.clear(state.nextCode); // the table is left empty for the next strip
 
     // The reader adds one more entry on reading the last code, and may widen before the end code.
     out.makeRoom(writer);
-    writer.put(prefix, bits);
-    if (++nextCode == kTableFull) {
-        writer.put(kClearCode, bits);
-        bits = kMinBits;
-    } else if (nextCode > (1u << bits) - 1) {
-        ++bits;
+    state.put(prefix);
+    if (++state.nextCode == kTableFull) {
+        state.put(kClearCode);
+        state.bits = kMinBits;
+    } else if (state.nextCode > (1u << state.bits) - 1) {
+        ++state.bits;
     }
-    writer.put(kEndCode, bits);
+    state.put(kEndCode);
     return out.bytes(writer.finish());
 }
 

@@ -124,7 +124,6 @@ Bytes textLike()
 struct Input {
     std::string name;
     std::function<Bytes()> make;
-    bool sameAsLibtiff = true; // false where libtiff's encoder clears its table early
 };
 
 std::vector<Input> lzwInputs()
@@ -137,8 +136,11 @@ std::vector<Input> lzwInputs()
         { "200000 random bytes", [] { return randomBytes(200000, 1); } },
         // libtiff clears its table once compression gets worse than at its last check (every 10000
         // bytes), here soon after the run; we keep the table until it is full.
+        // The ratio worsens after the run: libtiff's encoder, and ours, start the table afresh early.
         { "12000 equal bytes, then 30000 random bits as bytes",
-            [] { return concat(Bytes(12000, 7), randomBytes(30000, 5, 2)); }, false },
+            [] { return concat(Bytes(12000, 7), randomBytes(30000, 5, 2)); } },
+        { "text, noise and text again (1.5 MB)",
+            [] { return concat(concat(textLike(), randomBytes(1 << 20, 11, 16)), textLike()); } },
         { "ramp", [] { return generate(40000, [](size_t i) { return uint8_t(i / 3); }); } },
         { "text", textLike },
         { "RGB rows",
@@ -178,13 +180,7 @@ TEST(LzwEncoder, MatchesLibtiffEncoder)
         const Bytes data = input.make();
         const Bytes ours = lzwEncode(data.data(), data.size());
         const Bytes theirs = libtiffEncode(data, data.size(), 1, COMPRESSION_LZW);
-        if (input.sameAsLibtiff) {
-            EXPECT_TRUE(ours == theirs) << input.name << ": " << ours.size() << " vs " << theirs.size();
-        } else {
-            EXPECT_TRUE(libtiffDecode(ours, data.size(), 1, COMPRESSION_LZW, data.size()) == data)
-                << input.name;
-            EXPECT_LE(ours.size(), theirs.size()) << input.name;
-        }
+        EXPECT_TRUE(ours == theirs) << input.name << ": " << ours.size() << " vs " << theirs.size();
     }
 }
 
