@@ -1,6 +1,7 @@
 #include "FaxDecoder.h"
 
 #include "FaxCodes.h"
+#include "FaxReference.h"
 
 #include <array>
 #include <cstring>
@@ -190,15 +191,11 @@ bool decodeTwoD(BitReader& bits, uint8_t* row, uint32_t width, const std::vector
     uint32_t a0 = 0;
     bool started = false;
     bool black = false;
-    size_t nextAbove = 0;
+    fax::ReferenceRow above(reference, width);
     while (a0 < width) {
-        if (started) {
-            while (reference[nextAbove] <= a0 && reference[nextAbove] < width)
-                ++nextAbove;
-        }
-        const size_t b1Index = nextAbove + ((nextAbove & 1) != (black ? 1u : 0u) ? 1 : 0);
-        const uint32_t b1 = reference[b1Index];
-        const uint32_t b2 = reference[b1Index + 1];
+        uint32_t b1 = 0;
+        uint32_t b2 = 0;
+        above.find(a0, started, black, b1, b2);
         const ModeEntry& mode = kModes[bits.peek(7)];
         if (mode.mode == Mode::Invalid)
             return false;

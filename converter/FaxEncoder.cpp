@@ -2,6 +2,7 @@
 
 #include "BitWriter.h"
 #include "FaxCodes.h"
+#include "FaxReference.h"
 #include "GrowingOutput.h"
 
 #include <algorithm>
@@ -106,17 +107,12 @@ void encodeTwoD(FaxWriter& writer, const std::vector<uint32_t>& line, const std:
     bool started = false; // a0 is still the imaginary white pixel before the row
     bool black = false; // colour of a0
     size_t a1Index = 0; // first change on this row after a0
-    size_t nextAbove = 0; // first change on the row above after a0
+    fax::ReferenceRow above(reference, width);
     for (;;) {
         const uint32_t a1 = line[a1Index];
-        if (started) {
-            while (reference[nextAbove] <= a0 && reference[nextAbove] < width)
-                ++nextAbove;
-        }
-        // b1 changes to the colour opposite a0's: to black at even positions in the list.
-        const size_t b1Index = nextAbove + ((nextAbove & 1) != (black ? 1u : 0u) ? 1 : 0);
-        const uint32_t b1 = reference[b1Index];
-        const uint32_t b2 = reference[b1Index + 1];
+        uint32_t b1 = 0;
+        uint32_t b2 = 0;
+        above.find(a0, started, black, b1, b2);
         if (b2 < a1) {
             writer.put(fax::kPass);
             a0 = b2;

@@ -1,5 +1,7 @@
 #include "LzwDecoder.h"
 
+#include "LzwCodes.h"
+
 #include <array>
 #include <cstring>
 
@@ -7,12 +9,7 @@ namespace nconvert {
 
 namespace {
 
-constexpr uint32_t kClearCode = 256;
-constexpr uint32_t kEndCode = 257;
-constexpr uint32_t kFirstFreeCode = 258;
-constexpr uint32_t kTableSize = 4096;
-constexpr unsigned kMinBits = 9;
-constexpr unsigned kMaxBits = 12;
+using namespace lzw;
 
 // Codes come most significant bit first; the reader takes the data eight bytes at a time.
 class BitReader {

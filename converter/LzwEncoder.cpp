@@ -2,6 +2,7 @@
 
 #include "BitWriter.h"
 #include "GrowingOutput.h"
+#include "LzwCodes.h"
 
 #include <array>
 #include <cstdint>
@@ -13,13 +14,11 @@ namespace nconvert {
 
 namespace {
 
-constexpr uint32_t kClearCode = 256;
-constexpr uint32_t kEndCode = 257;
-constexpr uint32_t kFirstFreeCode = 258;
+using namespace lzw;
+
 // The last code a 12-bit table may hand out is 4093: readers add one entry per code read, so the
 // clear code must follow before their table would overflow.
 constexpr uint32_t kTableFull = 4094;
-constexpr unsigned kMinBits = 9;
 
 // (prefix code, next byte) -> code, looked up directly: a 2 MiB table per thread, mapped fresh and
 // backed by one transparent huge page where the kernel offers them: one page fault instead of 512, and

@@ -14,24 +14,11 @@ foreach(unit test_nconvert_methods test_nconvert_hostile)
   set_property(TEST ${unit} PROPERTY LABELS converter)
 endforeach()
 
-# White-box checks of the per-strip verification, linked with the converter's code.
-velmora_add_test(test_nconvert_strip_checks GTEST
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_strip_checks.cpp
-  LIBS nconvert_core)
-set_property(TEST test_nconvert_strip_checks PROPERTY LABELS converter)
-
-# White-box checks of the converter's own codecs against libtiff's encoders and decoders.
-velmora_add_test(test_nconvert_codecs GTEST
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_codecs.cpp
-  LIBS nconvert_core)
-set_property(TEST test_nconvert_codecs PROPERTY LABELS converter)
-
-velmora_add_test(test_nconvert_fax GTEST
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_fax.cpp
-  LIBS nconvert_core)
-set_property(TEST test_nconvert_fax PROPERTY LABELS converter)
-
-velmora_add_test(test_nconvert_worker_pool GTEST
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_worker_pool.cpp
-  LIBS nconvert_core)
-set_property(TEST test_nconvert_worker_pool PROPERTY LABELS converter)
+# White-box checks linked with the converter's code: the per-strip verification, its own codecs
+# against libtiff's, and its worker pool.
+foreach(unit test_nconvert_strip_checks test_nconvert_codecs test_nconvert_fax test_nconvert_worker_pool)
+  velmora_add_test(${unit} GTEST
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${unit}.cpp
+    LIBS nconvert_core)
+  set_property(TEST ${unit} PROPERTY LABELS converter)
+endforeach()
