@@ -18,7 +18,7 @@ endforeach()
 # against libtiff's, and its worker pool.
 foreach(unit test_nconvert_strip_checks test_nconvert_codecs test_nconvert_fax test_nconvert_worker_pool)
   velmora_add_test(${unit} GTEST
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${unit}.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${unit}.cpp ${CMAKE_CURRENT_LIST_DIR}/LibtiffStrip.cpp
     LIBS nconvert_core)
   set_property(TEST ${unit} PROPERTY LABELS converter)
 endforeach()

@@ -1,6 +1,7 @@
 // The converter's own codecs (LZW both ways, PackBits, the 8-bit horizontal predictor), checked against
 // libtiff's encoders and decoders on inputs chosen for their edge cases.
 #include "HuffmanTable.h"
+#include "LibtiffStrip.h"
 #include "LzwDecoder.h"
 #include "LzwEncoder.h"
 #include "PackBitsEncoder.h"
@@ -25,18 +26,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// `in` through libtiff as the one strip of an 8-bit grey image of `rows` rows of `rowBytes` pixels, in
-// a private folder: encoded by libtiff and read back raw, or written raw and decoded by libtiff into
-// `size` bytes. Empty when libtiff fails.
-Bytes viaLibtiff(
-    bool encode, const Bytes& in, uint64_t rowBytes, uint32_t rows, uint16_t compression, size_t size)
+// The one strip of an 8-bit grey image of `rows` rows of `rowBytes` pixels.
+nconvert_test::StripFields greyStrip(uint64_t rowBytes, uint32_t rows, uint16_t compression)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "codectest-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr)
-        return {};
-    const std::string path = folder + "/strip.tif";
-    Bytes out;
-    if (TIFF* tif = TIFFOpen(path.c_str(), "w")) {
+    return [=](TIFF* tif) {
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rowBytes));
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rows);
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
@@ -45,33 +38,18 @@ Bytes viaLibtiff(
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
         TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
-        void* data = const_cast<uint8_t*>(in.data());
-        const bool written = (encode ? TIFFWriteEncodedStrip(tif, 0, data, tmsize_t(in.size()))
-                                     : TIFFWriteRawStrip(tif, 0, data, tmsize_t(in.size())))
-            >= 0;
-        TIFFClose(tif);
-        if (written && (tif = TIFFOpen(path.c_str(), "r"))) {
-            out.resize(encode ? TIFFGetStrileByteCount(tif, 0) : size);
-            const tmsize_t read = encode ? TIFFReadRawStrip(tif, 0, out.data(), tmsize_t(out.size()))
-                                         : TIFFReadEncodedStrip(tif, 0, out.data(), tmsize_t(out.size()));
-            if (read != tmsize_t(out.size()))
-                out.clear();
-            TIFFClose(tif);
-        }
-    }
-    std::filesystem::remove_all(folder);
-    return out;
+    };
 }
 
 Bytes libtiffEncode(const Bytes& data, uint64_t rowBytes, uint32_t rows, uint16_t compression)
 {
-    return viaLibtiff(true, data, rowBytes, rows, compression, 0);
+    return nconvert_test::libtiffEncodeStrip(greyStrip(rowBytes, rows, compression), data);
 }
 
 // `size` bytes decoded from `stream`.
 Bytes libtiffDecode(const Bytes& stream, uint64_t rowBytes, uint32_t rows, uint16_t compression, size_t size)
 {
-    return viaLibtiff(false, stream, rowBytes, rows, compression, size);
+    return nconvert_test::libtiffDecodeStrip(greyStrip(rowBytes, rows, compression), stream, size);
 }
 
 Bytes randomBytes(size_t size, uint32_t seed, uint32_t alphabet = 256)

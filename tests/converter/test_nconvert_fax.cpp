@@ -2,6 +2,7 @@
 // strip, libtiff's decoder gives back every pixel of ours, and ours every pixel of libtiff's.
 #include "FaxDecoder.h"
 #include "FaxEncoder.h"
+#include "LibtiffStrip.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,16 +46,11 @@ const Scheme kSchemes[] = {
     { FaxScheme::G4, COMPRESSION_CCITTFAX4, 0 },
 };
 
-// The image as one strip through libtiff, in a private folder: encoded and read back raw, or written
-// raw and decoded. Empty when libtiff fails.
+// The image as one strip through libtiff: encoded and read back raw, or `stream` written raw and
+// decoded. Empty when libtiff fails.
 Bytes viaLibtiff(bool encode, const Image& image, const Scheme& scheme, const Bytes& stream)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "faxtest-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr)
-        return {};
-    const std::string path = folder + "/strip.tif";
-    Bytes out;
-    if (TIFF* tif = TIFFOpen(path.c_str(), "w")) {
+    const nconvert_test::StripFields fields = [&](TIFF* tif) {
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.rows);
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
@@ -66,23 +62,9 @@ Bytes viaLibtiff(bool encode, const Image& image, const Scheme& scheme, const By
             TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, scheme.options);
         TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0); // libtiff codes one row in four 1-D from 150 dpi
         TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        const Bytes& data = encode ? image.bits : stream;
-        void* raw = const_cast<uint8_t*>(data.data());
-        const bool written = (encode ? TIFFWriteEncodedStrip(tif, 0, raw, tmsize_t(data.size()))
-                                     : TIFFWriteRawStrip(tif, 0, raw, tmsize_t(data.size())))
-            >= 0;
-        TIFFClose(tif);
-        if (written && (tif = TIFFOpen(path.c_str(), "r"))) {
-            out.resize(encode ? TIFFGetStrileByteCount(tif, 0) : image.bits.size());
-            const tmsize_t read = encode ? TIFFReadRawStrip(tif, 0, out.data(), tmsize_t(out.size()))
-                                         : TIFFReadEncodedStrip(tif, 0, out.data(), tmsize_t(out.size()));
-            if (read != tmsize_t(out.size()))
-                out.clear();
-            TIFFClose(tif);
-        }
-    }
-    std::filesystem::remove_all(folder);
-    return out;
+    };
+    return encode ? nconvert_test::libtiffEncodeStrip(fields, image.bits)
+                  : nconvert_test::libtiffDecodeStrip(fields, stream, image.bits.size());
 }
 
 struct Case {
