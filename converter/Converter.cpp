@@ -69,7 +69,7 @@ std::vector<WrittenPage> writePages(
     InputHandlePool handles(input); // before the pool: its jobs borrow handles until it stops
     WorkerPool pool(encoderThreads());
     OutputQueue queue(writer); // after the pool: dropped first, while the pool still runs
-    PagePrefetch prefetch(pages, pool, handles);
+    PagePrefetch prefetch(pages, method, pool, handles);
     Diagnostics sink;
     TiffHandle tif = input.open(sink);
     for (const PageLayout& page : pages) {

@@ -95,6 +95,17 @@ public:
 private:
     void refill()
     {
+        if (m_end - m_data >= 8) {
+            // Eight bytes at once; those that do not wholly fit are ORed in again, to the same bit
+            // positions, by the next refill.
+            uint64_t word = 0;
+            std::memcpy(&word, m_data, 8);
+            m_window |= __builtin_bswap64(word) >> m_held;
+            const int taken = (63 - m_held) >> 3;
+            m_data += taken;
+            m_held += taken * 8;
+            return;
+        }
         while (m_held <= 56) {
             uint64_t byte = 0;
             if (m_data < m_end)
@@ -162,8 +173,38 @@ bool readEndOfLine(BitReader& bits)
     return !bits.overrun();
 }
 
-// Runs alternate from white; `changes` receives where the colour changes, then `width` three times.
-bool decodeOneD(BitReader& bits, uint8_t* row, uint32_t width, std::vector<uint32_t>& changes)
+// Where a row's colour changes, then `width` three times (a reference row for the next one). Room for
+// the row's pixels and some; a damaged stream may claim more changes, and is turned down.
+class ChangeList {
+public:
+    explicit ChangeList(uint32_t width)
+        : m_changes(width + kSlack, width)
+        , m_limit(width + kSlack - 3)
+    {
+    }
+
+    const uint32_t* data() const { return m_changes.data(); }
+    void clear() { m_size = 0; }
+
+    bool add(uint32_t change)
+    {
+        if (m_size == m_limit)
+            return false;
+        m_changes[m_size++] = change;
+        return true;
+    }
+
+    void close(uint32_t width) { m_changes[m_size] = m_changes[m_size + 1] = m_changes[m_size + 2] = width; }
+
+private:
+    static constexpr uint32_t kSlack = 16;
+    std::vector<uint32_t> m_changes;
+    uint32_t m_limit;
+    uint32_t m_size = 0;
+};
+
+// Runs alternate from white.
+bool decodeOneD(BitReader& bits, uint8_t* row, uint32_t width, ChangeList& changes)
 {
     changes.clear();
     uint32_t at = 0;
@@ -175,23 +216,23 @@ bool decodeOneD(BitReader& bits, uint8_t* row, uint32_t width, std::vector<uint3
         if (black)
             setBlack(row, at, at + run);
         at += run;
-        if (at < width)
-            changes.push_back(at);
+        if (at < width && !changes.add(at))
+            return false;
         black = !black;
     }
-    changes.insert(changes.end(), 3, width);
+    changes.close(width);
     return true;
 }
 
 // The mirror of the encoder's two-dimensional coding, against `reference` (changes of the row above).
-bool decodeTwoD(BitReader& bits, uint8_t* row, uint32_t width, const std::vector<uint32_t>& reference,
-    std::vector<uint32_t>& changes)
+bool decodeTwoD(
+    BitReader& bits, uint8_t* row, uint32_t width, const ChangeList& reference, ChangeList& changes)
 {
     changes.clear();
     uint32_t a0 = 0;
     bool started = false;
     bool black = false;
-    fax::ReferenceRow above(reference, width);
+    fax::ReferenceRow above(reference.data(), width);
     while (a0 < width) {
         uint32_t b1 = 0;
         uint32_t b2 = 0;
@@ -215,10 +256,8 @@ bool decodeTwoD(BitReader& bits, uint8_t* row, uint32_t width, const std::vector
             const uint32_t a1 = a0 + first;
             const uint32_t a2 = a1 + second;
             setBlack(row, black ? a0 : a1, black ? a1 : a2);
-            if (a1 < width)
-                changes.push_back(a1);
-            if (a2 < width)
-                changes.push_back(a2);
+            if ((a1 < width && !changes.add(a1)) || (a2 < width && !changes.add(a2)))
+                return false;
             a0 = a2;
             break;
         }
@@ -229,8 +268,8 @@ bool decodeTwoD(BitReader& bits, uint8_t* row, uint32_t width, const std::vector
             if (black)
                 setBlack(row, a0, uint32_t(a1));
             a0 = uint32_t(a1);
-            if (a0 < width)
-                changes.push_back(a0);
+            if (a0 < width && !changes.add(a0))
+                return false;
             black = !black;
             break;
         }
@@ -241,7 +280,7 @@ bool decodeTwoD(BitReader& bits, uint8_t* row, uint32_t width, const std::vector
         if (bits.overrun())
             return false;
     }
-    changes.insert(changes.end(), 3, width);
+    changes.close(width);
     return true;
 }
 
@@ -255,8 +294,8 @@ bool faxDecode(
     const uint64_t rowBytes = (uint64_t(width) + 7) / 8;
     std::memset(out, 0, rowBytes * rows);
     BitReader bits(data, size);
-    std::vector<uint32_t> line;
-    std::vector<uint32_t> reference(3, width); // an all-white row
+    ChangeList line(width);
+    ChangeList reference(width); // an all-white row
     for (uint32_t r = 0; r < rows; ++r) {
         uint8_t* row = out + r * rowBytes;
         bool oneD = scheme == FaxScheme::G3OneD;

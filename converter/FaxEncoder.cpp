@@ -6,6 +6,7 @@
 #include "GrowingOutput.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -17,34 +18,72 @@ namespace {
 // Where the colour changes along a row, starting from white: the first black pixel, the next white
 // one, and so on; then `width` three times, so that the coder may look two changes past the last.
 // A pixel differs from the one before it where its bit differs from the bit shifted in from the left:
-// 64 pixels at a time, each change found by counting leading zeros.
-void findChanges(const uint8_t* row, uint32_t width, std::vector<uint32_t>& changes)
+// 64 pixels at a time, each change found by counting leading zeros. `changes` has room for
+// kChangesSlack entries more than the row has pixels.
+constexpr uint32_t kChangesSlack = 16;
+
+void findChanges(const uint8_t* row, uint32_t width, uint32_t* changes)
 {
-    changes.clear();
     const uint32_t bytes = (width + 7) / 8;
+    uint32_t* out = changes;
     uint64_t previous = 0; // the pixel before the row is white
-    for (uint32_t byte = 0; byte < bytes; byte += 8) {
-        uint64_t word = 0;
-        if (byte + 8 <= bytes) {
-            std::memcpy(&word, row + byte, 8);
-            word = __builtin_bswap64(word);
-        } else {
-            for (uint32_t i = byte; i < bytes; ++i)
-                word |= uint64_t(row[i]) << (56 - 8 * (i - byte));
-        }
+    const auto collect = [&](uint64_t word, uint32_t base) {
         uint64_t transitions = word ^ ((word >> 1) | (previous << 63));
         previous = word & 1;
-        const uint32_t base = byte * 8;
         while (transitions) {
             const unsigned lead = unsigned(std::countl_zero(transitions));
-            if (base + lead >= width)
-                break;
-            changes.push_back(base + lead);
-            transitions &= ~(uint64_t(1) << (63 - lead));
+            *out++ = base + lead;
+            transitions ^= (uint64_t(1) << 63) >> lead;
         }
+    };
+    uint32_t byte = 0;
+    for (; byte + 8 <= bytes; byte += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, row + byte, 8);
+        collect(__builtin_bswap64(word), byte * 8);
     }
-    changes.insert(changes.end(), 3, width);
+    if (byte < bytes) {
+        uint64_t word = 0;
+        for (uint32_t i = byte; i < bytes; ++i)
+            word |= uint64_t(row[i]) << (56 - 8 * (i - byte));
+        collect(word, byte * 8);
+    }
+    while (out > changes && out[-1] >= width) // the padding bits after the last pixel
+        --out;
+    out[0] = out[1] = out[2] = width;
 }
+
+// A run of up to kLongestCombinedRun pixels as one code: its make-up code, if any, then its terminating
+// code (at most 13 + 12 bits).
+constexpr uint32_t kLongestCombinedRun = 2560 + 63;
+
+struct RunCode {
+    uint32_t bits = 0;
+    uint32_t length = 0;
+};
+
+using RunCodes = std::array<RunCode, kLongestCombinedRun + 1>;
+
+RunCodes makeRunCodes(bool black)
+{
+    const auto& makeUp = black ? fax::kBlackMakeUp : fax::kWhiteMakeUp;
+    const auto& terminating = black ? fax::kBlackTerminating : fax::kWhiteTerminating;
+    RunCodes codes {};
+    for (uint32_t run = 0; run <= kLongestCombinedRun; ++run) {
+        const fax::Code last = terminating[run % 64];
+        if (run < 64) {
+            codes[run] = { last.bits, last.length };
+            continue;
+        }
+        const fax::Code first = makeUp[run / 64 - 1];
+        codes[run]
+            = { (uint32_t(first.bits) << last.length) | last.bits, uint32_t(first.length + last.length) };
+    }
+    return codes;
+}
+
+const RunCodes kWhiteRunCodes = makeRunCodes(false);
+const RunCodes kBlackRunCodes = makeRunCodes(true);
 
 class FaxWriter {
 public:
@@ -57,16 +96,12 @@ public:
 
     void putRun(uint32_t run, bool black)
     {
-        const auto& makeUp = black ? fax::kBlackMakeUp : fax::kWhiteMakeUp;
-        while (run >= 2560 + 64) {
-            put(makeUp[2560 / 64 - 1]);
+        while (run > kLongestCombinedRun) {
+            put((black ? fax::kBlackMakeUp : fax::kWhiteMakeUp)[2560 / 64 - 1]);
             run -= 2560;
         }
-        if (run >= 64) {
-            put(makeUp[run / 64 - 1]);
-            run %= 64;
-        }
-        put(black ? fax::kBlackTerminating[run] : fax::kWhiteTerminating[run]);
+        const RunCode& code = (black ? kBlackRunCodes : kWhiteRunCodes)[run];
+        m_bits.put(code.bits, code.length);
     }
 
     void putEndOfLine(int tag)
@@ -85,23 +120,22 @@ private:
 };
 
 // Modified Huffman: alternate white and black runs, starting with white (perhaps of length 0).
-void encodeOneD(FaxWriter& writer, const std::vector<uint32_t>& changes, uint32_t width)
+void encodeOneD(FaxWriter& writer, const uint32_t* changes, uint32_t width)
 {
     uint32_t from = 0;
     bool black = false;
-    for (uint32_t change : changes) {
-        writer.putRun(change - from, black);
-        if (change >= width)
+    for (;; ++changes) {
+        writer.putRun(*changes - from, black);
+        if (*changes >= width)
             return;
-        from = change;
+        from = *changes;
         black = !black;
     }
 }
 
 // Modified READ: each change coded by its distance from the change above it where that is small,
 // else as a pair of runs; stretches without change on this row but two above it are passed over.
-void encodeTwoD(FaxWriter& writer, const std::vector<uint32_t>& line, const std::vector<uint32_t>& reference,
-    uint32_t width)
+void encodeTwoD(FaxWriter& writer, const uint32_t* line, const uint32_t* reference, uint32_t width)
 {
     uint32_t a0 = 0;
     bool started = false; // a0 is still the imaginary white pixel before the row
@@ -145,8 +179,10 @@ std::vector<uint8_t> faxEncode(FaxScheme scheme, const uint8_t* data, uint32_t w
     const uint64_t rowWorst = uint64_t(width) * 7 / 8 + 32;
     GrowingOutput out(rowBytes * rows / 8 + 4096, rowWorst);
     FaxWriter writer(out.data());
-    std::vector<uint32_t> line;
-    std::vector<uint32_t> reference(3, width); // an all-white row
+    std::vector<uint32_t> lineChanges(width + kChangesSlack);
+    std::vector<uint32_t> referenceChanges(width + kChangesSlack, width); // an all-white row
+    uint32_t* line = lineChanges.data();
+    uint32_t* reference = referenceChanges.data();
     for (uint32_t r = 0; r < rows; ++r) {
         out.makeRoom(writer.bits());
         findChanges(data + r * rowBytes, width, line);

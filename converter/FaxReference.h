@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace nconvert::fax {
 
@@ -11,7 +10,7 @@ namespace nconvert::fax {
 // the colour opposite a0's, b2 the next one. Walks forward only, as a0 does along the row.
 class ReferenceRow {
 public:
-    explicit ReferenceRow(const std::vector<uint32_t>& reference, uint32_t width)
+    ReferenceRow(const uint32_t* reference, uint32_t width)
         : m_changes(reference)
         , m_width(width)
     {
@@ -31,7 +30,7 @@ public:
     }
 
 private:
-    const std::vector<uint32_t>& m_changes;
+    const uint32_t* m_changes;
     uint32_t m_width;
     size_t m_next = 0; // first change after a0
 };

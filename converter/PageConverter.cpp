@@ -14,20 +14,6 @@ namespace {
 
 using Pixels = std::shared_ptr<uint8_t[]>; // not zero-filled: every byte is decoded into
 
-// Padding bits after the last pixel of a row carry no data; zero them so that every codec (CCITT
-// encodes pixels, not bytes) gives back exactly the bytes it was given.
-void clearRowPadding(uint8_t* pixels, const StripFormat& format, uint32_t rows)
-{
-    const uint64_t bitsPerRow = uint64_t(format.width) * format.samplesPerPixel * format.bitsPerSample;
-    const unsigned spare = unsigned(bitsPerRow % 8);
-    if (spare == 0)
-        return;
-    const uint8_t keep = uint8_t(0xFF << (8 - spare));
-    const uint64_t rowBytes = format.rowBytes();
-    for (uint32_t row = 0; row < rows; ++row)
-        pixels[row * rowBytes + rowBytes - 1] &= keep;
-}
-
 std::future<EncodedStrip> submitStrip(
     WorkerPool& pool, const StripFormat& format, Pixels pixels, uint32_t rows)
 {
@@ -84,13 +70,18 @@ void choosePredictor(PagePlan& plan, const Pixels& pixels, uint32_t rows)
 } // namespace
 
 void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, Method method,
-    OutputQueue& queue, WorkerPool& pool, InputHandlePool& handles, bool onlyPage,
-    std::shared_ptr<const uint8_t[]> decoded)
+    OutputQueue& queue, WorkerPool& pool, InputHandlePool& handles, bool onlyPage, PrefetchedPage prefetched)
 {
     auto job = std::make_shared<PageJob>(input, planPage(method, page));
     PagePlan& plan = job->plan;
-    std::unique_ptr<RowSource> source = decoded ? makeDecodedPageSource(page, std::move(decoded))
-                                                : makeRowSource(input, tif, sink, page, { &pool, &handles });
+    if (prefetched.strip) {
+        queue.beginPage(job, readyStrip(std::move(*prefetched.strip)), 0);
+        queue.endPage(job);
+        return;
+    }
+    std::unique_ptr<RowSource> source = prefetched.pixels
+        ? makeDecodedPageSource(page, std::move(prefetched.pixels))
+        : makeRowSource(input, tif, sink, page, { &pool, &handles });
     const auto jpeg = method == Method::Jpeg ? std::make_shared<JpegPage>() : nullptr;
     bool begun = false;
     for (uint16_t plane = 0; plane < page.planes(); ++plane) {

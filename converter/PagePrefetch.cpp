@@ -1,6 +1,7 @@
 #include "PagePrefetch.h"
 
 #include "OwnStripDecoder.h"
+#include "PagePlan.h"
 
 #include <tiffio.h>
 
@@ -11,13 +12,50 @@ namespace {
 constexpr size_t kPagesAhead = 2;
 constexpr uint64_t kMaxPageBytes = 8ULL << 20;
 
+using Pixels = std::shared_ptr<uint8_t[]>;
+
+Pixels decodeWhole(InputHandlePool& handles, const PageLayout& layout)
+{
+    InputHandlePool::Lease handle = handles.borrow(layout.directoryOffset, false);
+    TIFF* tif = handle->tif.get();
+    const uint64_t bytes = layout.rowBytes() * layout.height;
+    if (TIFFNumberOfStrips(tif) != 1 || TIFFScanlineSize64(tif) != layout.rowBytes()
+        || TIFFStripSize64(tif) != bytes)
+        return nullptr;
+    Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
+    if (decodeOwn(chooseOwnDecoding(tif, layout), tif, layout, 0, layout.height, pixels.get(), bytes))
+        return pixels;
+    if (TIFFReadEncodedStrip(tif, 0, pixels.get(), tmsize_t(bytes)) != tmsize_t(bytes)
+        || handle->sink.failed())
+        return nullptr;
+    return pixels;
+}
+
+EncodedStrip encodeWhole(const PagePlan& plan, Pixels pixels)
+{
+    const uint32_t rows = plan.page->height;
+    clearRowPadding(pixels.get(), plan.format, rows);
+    if (plan.format.method == Method::None)
+        return storeUncompressed(std::move(pixels), plan.format.rowBytes() * rows);
+    return encodeStrip(plan.format, pixels.get(), rows);
+}
+
 } // namespace
 
-PagePrefetch::PagePrefetch(const std::vector<PageLayout>& pages, WorkerPool& pool, InputHandlePool& handles)
+PagePrefetch::PagePrefetch(
+    const std::vector<PageLayout>& pages, Method method, WorkerPool& pool, InputHandlePool& handles)
     : m_pages(pages)
+    , m_method(method)
     , m_pool(pool)
     , m_handles(handles)
 {
+}
+
+bool PagePrefetch::encodedAhead(Method method, const PageLayout& page)
+{
+    // Deflate picks its predictor from the pixels, and the page's tags must say which.
+    const bool tagsKnown = method != Method::Deflate || naturalPredictor(page) == PREDICTOR_NONE;
+    return tagsKnown && planPage(method, page).stripCount() == 1;
 }
 
 bool PagePrefetch::worthDecodingWhole(const PageLayout& page) const
@@ -29,28 +67,20 @@ bool PagePrefetch::worthDecodingWhole(const PageLayout& page) const
         && page.rowBytes() * page.height <= kMaxPageBytes;
 }
 
-std::future<PagePrefetch::Pixels> PagePrefetch::submit(const PageLayout& page)
+std::future<PrefetchedPage> PagePrefetch::submit(const PageLayout& page)
 {
     InputHandlePool* handles = &m_handles;
     const PageLayout* layout = &page;
-    return m_pool.submit([handles, layout]() -> Pixels {
-        InputHandlePool::Lease handle = handles->borrow(layout->directoryOffset, false);
-        TIFF* tif = handle->tif.get();
-        const uint64_t bytes = layout->rowBytes() * layout->height;
-        if (TIFFNumberOfStrips(tif) != 1 || TIFFScanlineSize64(tif) != layout->rowBytes()
-            || TIFFStripSize64(tif) != bytes)
-            return nullptr;
-        Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
-        if (decodeOwn(chooseOwnDecoding(tif, *layout), tif, *layout, 0, layout->height, pixels.get(), bytes))
-            return pixels;
-        if (TIFFReadEncodedStrip(tif, 0, pixels.get(), tmsize_t(bytes)) != tmsize_t(bytes)
-            || handle->sink.failed())
-            return nullptr;
-        return pixels;
+    const Method method = m_method;
+    return m_pool.submit([handles, layout, method]() -> PrefetchedPage {
+        Pixels pixels = decodeWhole(*handles, *layout);
+        if (!pixels || !encodedAhead(method, *layout))
+            return { std::move(pixels), std::nullopt };
+        return { nullptr, encodeWhole(planPage(method, *layout), std::move(pixels)) };
     });
 }
 
-PagePrefetch::Pixels PagePrefetch::take(size_t index)
+PrefetchedPage PagePrefetch::take(size_t index)
 {
     for (; m_next < m_pages.size() && m_next <= index + kPagesAhead; ++m_next) {
         if (worthDecodingWhole(m_pages[m_next]))
@@ -58,10 +88,10 @@ PagePrefetch::Pixels PagePrefetch::take(size_t index)
     }
     const auto found = m_ahead.find(index);
     if (found == m_ahead.end())
-        return nullptr;
-    Pixels pixels = found->second.get();
+        return {};
+    PrefetchedPage page = found->second.get();
     m_ahead.erase(found);
-    return pixels;
+    return page;
 }
 
 } // namespace nconvert

@@ -131,6 +131,18 @@ void decodeAndCompare(TIFF* tif, Diagnostics& sink, const StripFormat& format, s
 
 } // namespace
 
+void clearRowPadding(uint8_t* pixels, const StripFormat& format, uint32_t rows)
+{
+    const uint64_t bitsPerRow = uint64_t(format.width) * format.samplesPerPixel * format.bitsPerSample;
+    const unsigned spare = unsigned(bitsPerRow % 8);
+    if (spare == 0)
+        return;
+    const uint8_t keep = uint8_t(0xFF << (8 - spare));
+    const uint64_t rowBytes = format.rowBytes();
+    for (uint32_t row = 0; row < rows; ++row)
+        pixels[row * rowBytes + rowBytes - 1] &= keep;
+}
+
 uint32_t checksumOf(const uint8_t* data, uint64_t size)
 {
     return libdeflate_crc32(0, data, size_t(size));

@@ -34,6 +34,10 @@ struct EncodedStrip {
     uint64_t size() const { return samples ? sampleBytes : bytes.size(); }
 };
 
+// Padding bits after the last pixel of a row carry no data; zeroed, so that every codec (CCITT encodes
+// pixels, not bytes) gives back exactly the bytes it was given.
+void clearRowPadding(uint8_t* pixels, const StripFormat& format, uint32_t rows);
+
 // An uncompressed strip: the decoded samples themselves, without a copy.
 EncodedStrip storeUncompressed(std::shared_ptr<const uint8_t[]> samples, uint64_t size);
 
