@@ -1,5 +1,6 @@
 #include "FaxDecoder.h"
 
+#include "BlackRun.h"
 #include "FaxCodes.h"
 #include "FaxReference.h"
 
@@ -123,24 +124,6 @@ private:
     int m_held = 0; // bits in the window that came from the data or the zeros past its end
     unsigned m_past = 0; // zero bytes added past the end
 };
-
-void setBlack(uint8_t* row, uint32_t from, uint32_t to)
-{
-    if (from >= to)
-        return;
-    uint32_t firstByte = from >> 3;
-    const uint32_t lastByte = (to - 1) >> 3;
-    const uint8_t head = uint8_t(0xFF >> (from & 7));
-    const uint8_t tail = uint8_t(0xFF << (7 - ((to - 1) & 7)));
-    if (firstByte == lastByte) {
-        row[firstByte] |= head & tail;
-        return;
-    }
-    row[firstByte++] |= head;
-    if (lastByte > firstByte)
-        std::memset(row + firstByte, 0xFF, lastByte - firstByte);
-    row[lastByte] |= tail;
-}
 
 // One run of `black` pixels: make-up codes, then a terminating code. False for bits that are no code.
 bool readRun(BitReader& bits, bool black, uint32_t& run)

@@ -3,6 +3,7 @@
 #include "DeflateCodec.h"
 #include "Failure.h"
 #include "FaxEncoder.h"
+#include "FaxRowCheck.h"
 #include "JpegCheck.h"
 #include "JpegStripEncoder.h"
 #include "LzwEncoder.h"
@@ -119,13 +120,17 @@ void decodeAndCompare(TIFF* tif, Diagnostics& sink, const StripFormat& format, s
 {
     const uint64_t size = format.rowBytes() * rows;
     const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(size);
+    std::optional<FaxRowCheck> faxRows;
+    if (isCcitt(format.method))
+        faxRows.emplace(tif, pixels, decoded.get(), format.width, rows);
     // Decoded straight from the encoded bytes: libtiff needs no buffer of its own for them.
     const int ok = TIFFReadFromUserBuffer(
         tif, 0, encoded.data(), tmsize_t(encoded.size()), decoded.get(), tmsize_t(size));
     if (sink.failed() || !ok)
         throw Failure("verification failed: an encoded strip does not decode"
             + (sink.failed() ? " (" + sink.firstProblem() + ")" : std::string()));
-    if (!samePixels(decoded.get(), pixels, format, rows))
+    const bool same = faxRows ? faxRows->allSame() : samePixels(decoded.get(), pixels, format, rows);
+    if (!same)
         throw Failure("verification failed: decoded pixels differ from the input");
 }
 

@@ -2,6 +2,7 @@
 // strip, libtiff's decoder gives back every pixel of ours, and ours every pixel of libtiff's.
 #include "FaxDecoder.h"
 #include "FaxEncoder.h"
+#include "FaxRowCheck.h"
 #include "LibtiffStrip.h"
 
 #include <algorithm>
@@ -209,6 +210,67 @@ TEST(FaxDecoder, RefusesWhatItCannotDecodeCleanly)
                 EXPECT_EQ(scratch, viaLibtiff(false, image, scheme, garbled)) << "every " << step;
             }
         }
+    }
+}
+
+// `stream` as the raw strip of a file that libtiff then decodes with a FaxRowCheck against `expected`.
+bool rowCheckPasses(const Image& image, const Scheme& scheme, const Bytes& stream, const Bytes& expected)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "rowcheck-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
+        return false;
+    const std::string path = folder + "/strip.tif";
+    bool same = false;
+    if (TIFF* tif = TIFFOpen(path.c_str(), "w")) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.rows);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, image.rows);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, scheme.compression);
+        if (scheme.compression == COMPRESSION_CCITTFAX3)
+            TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, scheme.options);
+        TIFFWriteRawStrip(tif, 0, const_cast<uint8_t*>(stream.data()), tmsize_t(stream.size()));
+        TIFFClose(tif);
+        TIFFSetWarningHandler(nullptr);
+        TIFFSetErrorHandler(nullptr);
+        if ((tif = TIFFOpen(path.c_str(), "r"))) {
+            Bytes output(image.bits.size(), 0xAA);
+            {
+                FaxRowCheck check(tif, expected.data(), output.data(), image.width, image.rows);
+                TIFFReadEncodedStrip(tif, 0, output.data(), tmsize_t(output.size()));
+                same = check.allSame();
+            }
+            EXPECT_EQ(output, Bytes(image.bits.size(), 0xAA)) << "the decoded strip is not written";
+            TIFFClose(tif);
+        }
+    }
+    std::filesystem::remove_all(folder);
+    return same;
+}
+
+TEST(FaxRowCheck, PassesExactlyTheRowsLibtiffDecodes)
+{
+    const Image image = noise(203, 24, 300, 11); // a width with padding bits
+    for (const Scheme& scheme : kSchemes) {
+        SCOPED_TRACE(std::to_string(scheme.compression) + " options " + std::to_string(scheme.options));
+        const Bytes stream = faxEncode(scheme.scheme, image.bits.data(), image.width, image.rows);
+        EXPECT_TRUE(rowCheckPasses(image, scheme, stream, image.bits));
+
+        Bytes padded = image.bits; // padding bits carry no pixel
+        for (uint32_t y = 0; y < image.rows; ++y)
+            padded[y * image.rowBytes() + image.rowBytes() - 1] |= 0x1F;
+        EXPECT_TRUE(rowCheckPasses(image, scheme, stream, padded));
+
+        // One pixel off anywhere: first, last of a row, last row.
+        for (const auto& [x, y] : { std::pair<uint32_t, uint32_t> { 0, 0 }, { 202, 7 }, { 100, 23 } }) {
+            Bytes changed = image.bits;
+            changed[y * image.rowBytes() + x / 8] ^= uint8_t(0x80 >> (x % 8));
+            EXPECT_FALSE(rowCheckPasses(image, scheme, stream, changed)) << x << "," << y;
+        }
+        // A stream with fewer rows than the strip declares.
+        const Bytes shorter = faxEncode(scheme.scheme, image.bits.data(), image.width, image.rows - 3);
+        EXPECT_FALSE(rowCheckPasses(image, scheme, shorter, image.bits));
     }
 }
 
