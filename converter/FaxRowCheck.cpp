@@ -26,8 +26,7 @@ FaxRowCheck::FaxRowCheck(
     , m_outer(t_current)
 {
     t_current = this;
-    if (!TIFFSetField(tif, TIFFTAG_FAXFILLFUNC, static_cast<FaxFill>(&FaxRowCheck::fill)))
-        m_same = false;
+    m_installed = TIFFSetField(tif, TIFFTAG_FAXFILLFUNC, static_cast<FaxFill>(&FaxRowCheck::fill)) == 1;
 }
 
 FaxRowCheck::~FaxRowCheck()

@@ -18,6 +18,9 @@ public:
     FaxRowCheck(const FaxRowCheck&) = delete;
     FaxRowCheck& operator=(const FaxRowCheck&) = delete;
 
+    // Whether libtiff took the fill function; if not, the strip is decoded the usual way.
+    bool installed() const { return m_installed; }
+
     // Whether every row came once, in order, equal to the expected one (padding bits aside).
     bool allSame() const { return m_same && m_nextRow == m_rows; }
 
@@ -33,6 +36,7 @@ private:
     std::vector<uint8_t> m_row;
     uint32_t m_nextRow = 0;
     bool m_same = true;
+    bool m_installed = false;
     FaxRowCheck* m_outer;
 };
 

@@ -121,8 +121,11 @@ void decodeAndCompare(TIFF* tif, Diagnostics& sink, const StripFormat& format, s
     const uint64_t size = format.rowBytes() * rows;
     const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(size);
     std::optional<FaxRowCheck> faxRows;
-    if (isCcitt(format.method))
+    if (isCcitt(format.method)) {
         faxRows.emplace(tif, pixels, decoded.get(), format.width, rows);
+        if (!faxRows->installed())
+            faxRows.reset();
+    }
     // Decoded straight from the encoded bytes: libtiff needs no buffer of its own for them.
     const int ok = TIFFReadFromUserBuffer(
         tif, 0, encoded.data(), tmsize_t(encoded.size()), decoded.get(), tmsize_t(size));
