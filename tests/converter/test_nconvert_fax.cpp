@@ -47,11 +47,10 @@ const Scheme kSchemes[] = {
     { FaxScheme::G4, COMPRESSION_CCITTFAX4, 0 },
 };
 
-// The image as one strip through libtiff: encoded and read back raw, or `stream` written raw and
-// decoded. Empty when libtiff fails.
-Bytes viaLibtiff(bool encode, const Image& image, const Scheme& scheme, const Bytes& stream)
+// The fields of `image` as one strip coded with `scheme`.
+nconvert_test::StripFields stripFields(const Image& image, const Scheme& scheme)
 {
-    const nconvert_test::StripFields fields = [&](TIFF* tif) {
+    return [&image, &scheme](TIFF* tif) {
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.rows);
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
@@ -64,6 +63,13 @@ Bytes viaLibtiff(bool encode, const Image& image, const Scheme& scheme, const By
         TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0); // libtiff codes one row in four 1-D from 150 dpi
         TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     };
+}
+
+// The image as one strip through libtiff: encoded and read back raw, or `stream` written raw and
+// decoded. Empty when libtiff fails.
+Bytes viaLibtiff(bool encode, const Image& image, const Scheme& scheme, const Bytes& stream)
+{
+    const nconvert_test::StripFields fields = stripFields(image, scheme);
     return encode ? nconvert_test::libtiffEncodeStrip(fields, image.bits)
                   : nconvert_test::libtiffDecodeStrip(fields, stream, image.bits.size());
 }
@@ -222,14 +228,7 @@ bool rowCheckPasses(const Image& image, const Scheme& scheme, const Bytes& strea
     const std::string path = folder + "/strip.tif";
     bool same = false;
     if (TIFF* tif = TIFFOpen(path.c_str(), "w")) {
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.rows);
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, image.rows);
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, scheme.compression);
-        if (scheme.compression == COMPRESSION_CCITTFAX3)
-            TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, scheme.options);
+        stripFields(image, scheme)(tif);
         TIFFWriteRawStrip(tif, 0, const_cast<uint8_t*>(stream.data()), tmsize_t(stream.size()));
         TIFFClose(tif);
         TIFFSetWarningHandler(nullptr);
