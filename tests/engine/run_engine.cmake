@@ -9,5 +9,3 @@ velmora_add_test(test_converterwait SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_conve
   LIBS velmora_engine Qt6::Test)
 velmora_add_test(test_saveresults SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_saveresults.cpp
   LIBS velmora_engine velmora_test_support Qt6::Test)
-# The 1,000-file benchmark of the whole run path (not a test; see bench/batch-app).
-add_subdirectory(${CMAKE_SOURCE_DIR}/bench/batch-app ${CMAKE_BINARY_DIR}/bench/batch-app)
