@@ -1,6 +1,6 @@
 #include "fs/PathHelpers.h"
 
-#include "platform/ErrorTrap.h"
+#include "platform/AppError.h"
 #include "platform/EventPump.h"
 #include "platform/SystemFolders.h"
 
@@ -51,6 +51,13 @@ QString folderPart(const QString& path)
 QString namePart(const QString& path)
 {
     return path.mid(path.lastIndexOf(kSeparator) + 1);
+}
+
+QString fileInFolder(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(kSeparator))
+        return folder + name;
+    return folder + kSeparator + name;
 }
 
 QString cleanPath(const QString& path)

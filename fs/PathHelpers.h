@@ -16,6 +16,8 @@ bool folderExists(const QString& path);
 QString folderPart(const QString& path);
 // Everything after the last "/" (the whole text when there is none).
 QString namePart(const QString& path);
+// A file name joined to a folder with exactly one "/" between them.
+QString fileInFolder(const QString& folder, const QString& name);
 // Collapses doubled separators; a leading run of "/" becomes exactly one.
 QString cleanPath(const QString& path);
 // Turns the event pump once, then deletes one file, read-only or not (never a folder).

@@ -7,6 +7,8 @@
 
 #include <QStandardPaths>
 #include <QTest>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using Kind = ScriptedDialogs::Kind;
 
@@ -22,6 +24,30 @@ public:
     }
     Form1* form = nullptr;
     QList<bool> busySeen;
+};
+
+// On its first turn, leaves no file descriptor free, so the folder the scan visits next cannot be read.
+class DescriptorExhaustingPump : public EventPump {
+public:
+    void processEvents() override
+    {
+        if (exhausted)
+            return;
+        exhausted = true;
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit none = saved;
+        none.rlim_cur = lowestFree;
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &none) == 0);
+    }
+    void restore()
+    {
+        if (exhausted)
+            ::setrlimit(RLIMIT_NOFILE, &saved);
+    }
+    bool exhausted = false;
+    rlimit saved {};
 };
 
 QStringList sorted(QStringList list)
@@ -82,6 +108,28 @@ private slots:
         QVERIFY(!pump.busySeen.contains(false));
         QVERIFY(!form.isBusy());
         QCOMPARE(form.pointerKind(), PointerKind::Default);
+    }
+
+    void folderThatCannotBeReadShowsTheScanMessage()
+    {
+        TestServices t;
+        DescriptorExhaustingPump pump;
+        Services services { t.settings, t.dialogs, t.shell, t.folders, pump };
+        Form1 form(services);
+        form.Form_Load();
+        t.dialogs.promptAnswers.enqueue("tif");
+        t.dialogs.folderAnswers.enqueue(tree);
+        kit::button(form, "PushButton3")->click();
+        pump.restore();
+
+        const QStringList texts = t.dialogs.errorTexts();
+        QVERIFY(pump.exhausted);
+        QVERIFY(!texts.isEmpty());
+        QCOMPARE(texts[0],
+            QString(
+                "Too many open files\r\nin Tamsel2021/08/31.AddFolder.GetSubDirectories2016 at line 104\r\r"
+                "Please email screenshot of this message to support@kestrova.example"));
+        QVERIFY(!form.isBusy());
     }
 
     void promptAndPickerAsShown()

@@ -2,13 +2,13 @@
 // sample record, the caption and column, the Help message, the home-page draw,
 // the fixed layout and the end of the program on closing.
 
+#include "engine/MakerPages.h"
 #include "engine/MethodTable.h"
+#include "engine/ShortTitle.h"
 #include "engine/TextScramble.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/main/Form1TestKit.h"
 #include "ui/main/Form1Layout.h"
-#include "ui/main/MakerPages.h"
-#include "ui/main/ShortTitle.h"
 
 #include <QFile>
 #include <QGroupBox>
