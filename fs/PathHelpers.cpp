@@ -1,8 +1,6 @@
 #include "fs/PathHelpers.h"
 
-#include "platform/AppError.h"
 #include "platform/EventPump.h"
-#include "platform/SystemFolders.h"
 
 #include <QFile>
 #include <sys/stat.h>
@@ -85,22 +83,4 @@ void quietDelete(const QString& path, EventPump& pump)
         ::chmod(encoded.constData(), info.st_mode | S_IWUSR);
         ::unlink(encoded.constData());
     }
-}
-
-void guardedCopy(const QString& src, const QString& dst)
-{
-    if (src.trimmed().isEmpty() || dst.trimmed().isEmpty())
-        return;
-    const QString cleanSource = cleanPath(src);
-    const QString cleanDestination = cleanPath(dst);
-    if (isRegularFile(cleanSource) && folderExists(folderPart(cleanDestination)))
-        quietCopy(cleanSource, cleanDestination);
-}
-
-QString desktopFolderWithSeparator(const SystemFolders& folders)
-{
-    const QString desktop = folders.desktopFolder();
-    if (desktop.isEmpty())
-        throw AppError("Invalid procedure call or argument");
-    return desktop.endsWith(kSeparator) ? desktop : desktop + kSeparator;
 }

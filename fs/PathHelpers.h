@@ -3,7 +3,6 @@
 #include <QString>
 
 class EventPump;
-class SystemFolders;
 
 // True when something (file or folder) exists at the path.
 bool fileExists(const QString& path);
@@ -23,10 +22,3 @@ QString cleanPath(const QString& path);
 // Turns the event pump once, then deletes one file, read-only or not (never a folder).
 // Failures are ignored.
 void quietDelete(const QString& path, EventPump& pump);
-// Copies a regular file src over dst (written beside dst, then renamed over it); an existing
-// read-only dst is left alone. Failures are ignored.
-void quietCopy(const QString& src, const QString& dst);
-// Quiet copy after clean-up, only when src is a regular file and dst's folder exists.
-void guardedCopy(const QString& src, const QString& dst);
-// The desktop folder with a trailing "/"; throws AppError when it is unknown.
-QString desktopFolderWithSeparator(const SystemFolders& folders);

@@ -127,14 +127,6 @@ void Form2::showRow(int index)
         item->setToolTip(column, tip);
 }
 
-QStringList Form2::mColFiles() const
-{
-    QStringList files;
-    for (const ResultRow& row : m_rows)
-        files.append(row.reducedPath);
-    return files;
-}
-
 SaveOptions Form2::saveOptions() const
 {
     SaveOptions options;

@@ -39,8 +39,6 @@ public:
     void clearResults();
 
     const QList<ResultRow>& rows() const { return m_rows; }
-    // The reduced file path of every row, in row order.
-    QStringList mColFiles() const;
     SaveOptions saveOptions() const;
     bool isSaving() const { return m_saving; }
     const Form2Widgets& widgets() const { return m_ui; }
