@@ -1,13 +1,13 @@
 #include "fs/FolderScan.h"
 #include "platform/AppError.h"
 #include "platform/EventPump.h"
+#include "tests/support/NoFreeDescriptors.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,13 +136,8 @@ private slots:
         makeFolders("G", { "C" });
         QStringList folders { root("F"), root("G") };
         // With no file descriptor left, every folder listing fails with "too many open files".
-        rlimit saved;
-        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
-        const int lowestFree = ::dup(0);
-        ::close(lowestFree);
-        rlimit exhausted = saved;
-        exhausted.rlim_cur = lowestFree;
-        QVERIFY(::setrlimit(RLIMIT_NOFILE, &exhausted) == 0);
+        NoFreeDescriptors descriptors;
+        descriptors.exhaust();
         const QList<ScanFailure> failures = GetSubDirectories2016(folders, true, m_pump);
         bool listingThrew = false;
         try {
@@ -150,7 +145,7 @@ private slots:
         } catch (const AppError&) {
             listingThrew = true;
         }
-        ::setrlimit(RLIMIT_NOFILE, &saved);
+        descriptors.restore();
 
         QVERIFY(listingThrew);
         QCOMPARE(folders, QStringList({ root("F"), root("G") }));

@@ -2,13 +2,12 @@
 // the settings they write, the busy state during the scan and the files taken.
 
 #include "platform/EventPump.h"
+#include "tests/support/NoFreeDescriptors.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/main/Form1TestKit.h"
 
 #include <QStandardPaths>
 #include <QTest>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using Kind = ScriptedDialogs::Kind;
 
@@ -29,25 +28,8 @@ public:
 // On its first turn, leaves no file descriptor free, so the folder the scan visits next cannot be read.
 class DescriptorExhaustingPump : public EventPump {
 public:
-    void processEvents() override
-    {
-        if (exhausted)
-            return;
-        exhausted = true;
-        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
-        const int lowestFree = ::dup(0);
-        ::close(lowestFree);
-        rlimit none = saved;
-        none.rlim_cur = lowestFree;
-        QVERIFY(::setrlimit(RLIMIT_NOFILE, &none) == 0);
-    }
-    void restore()
-    {
-        if (exhausted)
-            ::setrlimit(RLIMIT_NOFILE, &saved);
-    }
-    bool exhausted = false;
-    rlimit saved {};
+    void processEvents() override { descriptors.exhaust(); }
+    NoFreeDescriptors descriptors;
 };
 
 QStringList sorted(QStringList list)
@@ -69,15 +51,15 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         tree = root.path() + "/tree";
-        kit::writeFile(tree + "/x.tif");
-        kit::writeFile(tree + "/y.TIF");
-        kit::writeFile(tree + "/z.txt");
-        kit::writeFile(tree + "/~temp.tif");
-        kit::writeFile(tree + "/.hidden.tif");
-        kit::writeFile(tree + "/.shown.tif");
+        testfiles::writeFile(tree + "/x.tif");
+        testfiles::writeFile(tree + "/y.TIF");
+        testfiles::writeFile(tree + "/z.txt");
+        testfiles::writeFile(tree + "/~temp.tif");
+        testfiles::writeFile(tree + "/.hidden.tif");
+        testfiles::writeFile(tree + "/.shown.tif");
         QFile::setPermissions(tree + "/.shown.tif", QFileDevice::ReadOwner);
-        kit::writeFile(tree + "/sub/w.Tif");
-        kit::writeFile(tree + "/sub/x.tif.txt");
+        testfiles::writeFile(tree + "/sub/w.Tif");
+        testfiles::writeFile(tree + "/sub/x.tif.txt");
         QDir().mkpath(tree + "/folder.tif");
     }
 
@@ -120,10 +102,10 @@ private slots:
         t.dialogs.promptAnswers.enqueue("tif");
         t.dialogs.folderAnswers.enqueue(tree);
         kit::button(form, "PushButton3")->click();
-        pump.restore();
+        pump.descriptors.restore();
 
         const QStringList texts = t.dialogs.errorTexts();
-        QVERIFY(pump.exhausted);
+        QVERIFY(pump.descriptors.wasExhausted());
         QVERIFY(!texts.isEmpty());
         QCOMPARE(texts[0],
             QString(

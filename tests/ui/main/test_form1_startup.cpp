@@ -29,7 +29,7 @@ private slots:
     void firstStartSelectsSecondMethodAndRecordsSamples()
     {
         QTemporaryDir program;
-        kit::writeFile(program.path() + "/Samples/one.tif");
+        testfiles::writeFile(program.path() + "/Samples/one.tif");
         TestServices t;
         t.folders.program = program.path();
         Form1 form(t.services());
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(t.settings.values().value("Snapshot"), QString());
 
         QTemporaryDir program;
-        kit::writeFile(program.path() + "/Samples/a.tif");
+        testfiles::writeFile(program.path() + "/Samples/a.tif");
         t.folders.program = program.path();
         Form1 second(t.services());
         second.Form_Load();
@@ -70,7 +70,7 @@ private slots:
     void recordedSamplesAreNeverRecordedAgain()
     {
         QTemporaryDir program;
-        kit::writeFile(program.path() + "/Samples/new.tif");
+        testfiles::writeFile(program.path() + "/Samples/new.tif");
         TestServices t;
         t.folders.program = program.path();
         t.settings.write("Snapshot", ScrambleText("/old/Samples/a.tif", kScrambleKey));
