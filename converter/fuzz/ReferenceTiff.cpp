@@ -121,11 +121,34 @@ struct Layout {
     uint32_t chunkHeight; // tile length, or rows per strip
 };
 
+// Places `rows` decoded rows of `columns` pixels of one chunk (a strip, tile or scanline) at (x0, y0).
+void placeRows(const Layout& layout, const uint8_t* chunk, uint64_t chunkRowBytes, uint32_t x0, uint32_t y0,
+    uint32_t columns, uint32_t rows, uint16_t plane)
+{
+    ReferencePage& page = *layout.page;
+    const uint64_t pixelBits = uint64_t(layout.planeSamples) * page.bitsPerSample;
+    for (uint32_t r = 0; r < rows; ++r) {
+        uint8_t* target = page.samples.data() + (y0 + r) * page.rowBytes();
+        const uint8_t* source = chunk + r * chunkRowBytes;
+        if (!layout.separate) {
+            copyBits(source, 0, target, x0 * pixelBits, columns * pixelBits);
+            continue;
+        }
+        for (uint32_t x = 0; x < columns; ++x)
+            copyBits(source, uint64_t(x) * page.bitsPerSample, target,
+                (uint64_t(x0 + x) * page.samplesPerPixel + plane) * page.bitsPerSample, page.bitsPerSample);
+    }
+}
+
+uint16_t planesOf(const Layout& layout)
+{
+    return layout.separate ? layout.page->samplesPerPixel : 1;
+}
+
 // Reads every strip or tile of the current page into `layout.page->samples`; false on any message.
 bool decodeChunks(TIFF* tif, MemoryTiff& file, const Layout& layout, bool keep)
 {
     ReferencePage& page = *layout.page;
-    const uint16_t planes = layout.separate ? page.samplesPerPixel : 1;
     const uint64_t chunkBytes = uint64_t(layout.tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif));
     const uint64_t chunkRowBytes = layout.tiled
         ? uint64_t(TIFFTileRowSize64(tif))
@@ -135,7 +158,7 @@ bool decodeChunks(TIFF* tif, MemoryTiff& file, const Layout& layout, bool keep)
     const uint32_t down = (page.height + layout.chunkHeight - 1) / layout.chunkHeight;
     std::vector<uint8_t> chunk(chunkBytes);
     uint32_t index = 0;
-    for (uint16_t plane = 0; plane < planes; ++plane) {
+    for (uint16_t plane = 0; plane < planesOf(layout); ++plane) {
         for (uint32_t cy = 0; cy < down; ++cy) {
             for (uint32_t cx = 0; cx < across; ++cx, ++index) {
                 file.readingPixels = true;
@@ -153,26 +176,33 @@ bool decodeChunks(TIFF* tif, MemoryTiff& file, const Layout& layout, bool keep)
                 const uint32_t columns = std::min(layout.chunkWidth, page.width - x0);
                 if (uint64_t(got) < (rows - 1) * chunkRowBytes + (columns * pixelBits + 7) / 8)
                     return false; // a short strip without a message
-                for (uint32_t r = 0; r < rows; ++r) {
-                    uint8_t* target = page.samples.data() + (y0 + r) * page.rowBytes();
-                    const uint8_t* source = chunk.data() + r * chunkRowBytes;
-                    if (!layout.separate) {
-                        copyBits(source, 0, target, x0 * pixelBits, columns * pixelBits);
-                        continue;
-                    }
-                    for (uint32_t x = 0; x < columns; ++x)
-                        copyBits(source, uint64_t(x) * page.bitsPerSample, target,
-                            (uint64_t(x0 + x) * page.samplesPerPixel + plane) * page.bitsPerSample,
-                            page.bitsPerSample);
-                }
+                placeRows(layout, chunk.data(), chunkRowBytes, x0, y0, columns, rows, plane);
             }
         }
     }
     return true;
 }
 
-// Reads the current page; Unchecked when it is beyond the limits above.
-Verdict readPage(TIFF* tif, MemoryTiff& file, ReferencePage& page)
+// Reads the current page (strips only) row by row, as TIFFReadScanline gives it; false on any message.
+bool decodeScanlines(TIFF* tif, MemoryTiff& file, const Layout& layout)
+{
+    ReferencePage& page = *layout.page;
+    std::vector<uint8_t> row(uint64_t(TIFFScanlineSize64(tif)));
+    for (uint16_t plane = 0; plane < planesOf(layout); ++plane) {
+        for (uint32_t y = 0; y < page.height; ++y) {
+            file.readingPixels = true;
+            const int ok = TIFFReadScanline(tif, row.data(), y, plane);
+            file.readingPixels = false;
+            if (ok < 0 || file.pixelMessages > 0)
+                return false;
+            placeRows(layout, row.data(), row.size(), 0, y, page.width, 1, plane);
+        }
+    }
+    return true;
+}
+
+// The current page's description; Unchecked when it is beyond the limits above.
+Verdict describePage(TIFF* tif, ReferencePage& page, Layout& layout)
 {
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &page.width)
         || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &page.height))
@@ -196,7 +226,7 @@ Verdict readPage(TIFF* tif, MemoryTiff& file, ReferencePage& page)
         for (const uint16_t* channel : { red, green, blue })
             page.colormap.insert(page.colormap.end(), channel, channel + entries);
     }
-    Layout layout { &page, TIFFIsTiled(tif) != 0,
+    layout = Layout { &page, TIFFIsTiled(tif) != 0,
         defaulted<uint16_t>(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == PLANARCONFIG_SEPARATE, 0,
         page.width, 0 };
     layout.planeSamples = layout.separate ? 1 : page.samplesPerPixel;
@@ -215,10 +245,19 @@ Verdict readPage(TIFF* tif, MemoryTiff& file, ReferencePage& page)
     if (chunkBytes == 0 || chunkBytes > kMaxChunkBytes || decoded > kMaxDecodedBytes
         || uint64_t(layout.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif)) > kMaxChunks)
         return Verdict::Unchecked;
+    return Verdict::Clean;
+}
+
+Verdict readPage(TIFF* tif, MemoryTiff& file, ReferencePage& page)
+{
+    Layout layout {};
+    const Verdict described = describePage(tif, page, layout);
+    if (described != Verdict::Clean)
+        return described;
     // Samples that do not fill the row layout (subsampled YCbCr) are only checked for messages.
     const bool keep = !page.ycbcrSubsampled;
     if (keep)
-        page.samples.assign(decoded, 0);
+        page.samples.assign(page.rowBytes() * page.height, 0);
     return decodeChunks(tif, file, layout, keep) ? Verdict::Clean : Verdict::Damaged;
 }
 
@@ -275,6 +314,20 @@ ReferenceRead readReference(const std::vector<uint8_t>& bytes)
     }
     result.verdict = Verdict::Clean;
     return result;
+}
+
+std::vector<uint8_t> readScanlines(const std::vector<uint8_t>& bytes, uint32_t index)
+{
+    MemoryTiff file(bytes);
+    Handle tif(file.open("rm"));
+    if (!tif || !TIFFSetDirectory(tif.get(), tdir_t(index)))
+        return {};
+    ReferencePage page;
+    Layout layout {};
+    if (describePage(tif.get(), page, layout) != Verdict::Clean || layout.tiled || page.ycbcrSubsampled)
+        return {};
+    page.samples.assign(page.rowBytes() * page.height, 0);
+    return decodeScanlines(tif.get(), file, layout) ? page.samples : std::vector<uint8_t> {};
 }
 
 std::vector<uint32_t> readRgba(const std::vector<uint8_t>& bytes, uint32_t index)
