@@ -28,12 +28,16 @@ mkdir -p "$build/corpus-convert" "$build/corpus-encoders" "$build/seeds-convert"
 parallel=()
 [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
 
-# run TARGET CORPUS SEEDS SECONDS MAX_LEN
+# run TARGET CORPUS SEEDS SECONDS [LIBFUZZER_OPTIONS...]
 run() {
-  echo "== $1: $4 s"
+  local target=$1 corpus=$2 seeds=$3 time=$4
+  shift 4
+  echo "== $target: $time s"
   (cd "$build" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/bin/$1" "$2" "$3" -artifact_prefix="$artifacts/$1-" -max_total_time="$4" \
-    -rss_limit_mb=2048 -timeout=30 -max_len="$5" -print_final_stats=1 "${parallel[@]}")
+    "$build/bin/$target" "$corpus" "$seeds" -artifact_prefix="$artifacts/$target-" -max_total_time="$time" \
+    -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 "${parallel[@]}" "$@")
 }
-run fuzz_nconvert "$build/corpus-convert" "$build/seeds-convert" $((seconds * 2 / 3)) 16384
-run fuzz_encoders "$build/corpus-encoders" "$build/seeds-encoders" $((seconds - seconds * 2 / 3)) 4096
+run fuzz_nconvert "$build/corpus-convert" "$build/seeds-convert" $((seconds * 2 / 3)) -max_len=16384
+# The encoders' inputs are short (the samples repeat them): no slow growth of the length limit.
+run fuzz_encoders "$build/corpus-encoders" "$build/seeds-encoders" $((seconds - seconds * 2 / 3)) \
+  -max_len=4096 -len_control=0

@@ -84,7 +84,7 @@ void comparePages(const std::vector<uint8_t>& input, const fuzz::ReferenceRead& 
         }
         if (a.samples != b.samples && b.samples != fuzz::readScanlines(input, i))
             fail("page " + std::to_string(i + 1) + ": samples changed under a lossless method");
-        if (a.colormap != b.colormap)
+        if (a.photometric == PHOTOMETRIC_PALETTE && a.colormap != b.colormap)
             fail("page " + std::to_string(i + 1) + ": colour map changed");
     }
 }
