@@ -37,7 +37,8 @@ run() {
     "$build/bin/$target" "$corpus" "$seeds" -artifact_prefix="$artifacts/$target-" -max_total_time="$time" \
     -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 "${parallel[@]}" "$@")
 }
-run fuzz_nconvert "$build/corpus-convert" "$build/seeds-convert" $((seconds * 2 / 3)) -max_len=16384
+run fuzz_nconvert "$build/corpus-convert" "$build/seeds-convert" $((seconds * 2 / 3)) -max_len=16384 \
+  -dict="$root/converter/fuzz/tiff.dict"
 # The encoders' inputs are short (the samples repeat them): no slow growth of the length limit.
 run fuzz_encoders "$build/corpus-encoders" "$build/seeds-encoders" $((seconds - seconds * 2 / 3)) \
   -max_len=4096 -len_control=0
