@@ -3,9 +3,11 @@
 //  - Input that libtiff cannot read without a message on its image data must not yield an output.
 //  - An output is read by libtiff without any message, with the input's page count and page sizes.
 //  - Under a lossless method its pixels equal libtiff's decode of the input.
+//  - Converted again with every allocation filled otherwise, it gives the same bytes.
 #include "Converter.h"
 #include "Diagnostics.h"
 #include "Failure.h"
+#include "FillingAllocator.h"
 #include "ReferenceTiff.h"
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -89,6 +92,31 @@ void comparePages(const std::vector<uint8_t>& input, const fuzz::ReferenceRead& 
     }
 }
 
+// One conversion with every new allocation filled with `fill`; the output's bytes, none when refused.
+std::optional<std::vector<uint8_t>> convertOnce(
+    int method, const std::string& inputPath, const std::string& outputPath, unsigned char fill)
+{
+    unlink(outputPath.c_str());
+    fuzz::fillByte = fill;
+    bool converted = false;
+    try {
+        nconvert::convert(nconvert::Request { method, outputPath, inputPath });
+        converted = true;
+    } catch (const nconvert::Failure&) {
+    }
+    fuzz::fillByte = 0;
+    const bool outputExists = access(outputPath.c_str(), F_OK) == 0;
+    if (!converted && outputExists)
+        fail("a refused conversion left an output");
+    if (!converted)
+        return std::nullopt;
+    if (!outputExists)
+        fail("a conversion reported success without an output");
+    std::vector<uint8_t> output = readFile(outputPath);
+    unlink(outputPath.c_str());
+    return output;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -105,30 +133,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream file(inputPath, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
     }
-    unlink(outputPath.c_str());
-    bool converted = false;
-    try {
-        nconvert::convert(nconvert::Request { method, outputPath, inputPath });
-        converted = true;
-    } catch (const nconvert::Failure&) {
-    }
-    const bool outputExists = access(outputPath.c_str(), F_OK) == 0;
-    if (!converted && outputExists)
-        fail("a refused conversion left an output");
-    if (!converted)
+    const std::optional<std::vector<uint8_t>> output = convertOnce(method, inputPath, outputPath, 0x00);
+    if (!output)
         return 0;
-    if (!outputExists)
-        fail("a conversion reported success without an output");
-    const std::vector<uint8_t> output = readFile(outputPath);
-    unlink(outputPath.c_str());
+    // Memory filled otherwise must not change a byte of the output.
+    if (convertOnce(method, inputPath, outputPath, 0xFF) != output)
+        fail("the output depends on memory the converter never wrote");
 
     const fuzz::ReferenceRead in = fuzz::readReference(input);
     if (in.verdict == fuzz::Verdict::Damaged)
         fail("converted an input libtiff calls damaged: " + in.problem);
-    const fuzz::ReferenceRead out = fuzz::readReference(output);
+    const fuzz::ReferenceRead out = fuzz::readReference(*output);
     if (out.verdict == fuzz::Verdict::Damaged)
         fail("libtiff calls the output damaged: " + out.problem);
     if (in.verdict == fuzz::Verdict::Clean && out.verdict == fuzz::Verdict::Clean)
-        comparePages(input, in, output, out, method);
+        comparePages(input, in, *output, out, method);
     return 0;
 }
