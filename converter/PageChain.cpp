@@ -50,6 +50,22 @@ void readGeometry(TIFF* tif, PageLayout& page)
     }
 }
 
+// Codecs that decode one sample per pixel whatever SamplesPerPixel says: with more, the rest of every
+// row would stay unwritten.
+bool storesOneSample(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_THUNDERSCAN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void checkDecodable(const InputFile& input, TIFF* tif, const PageLayout& page)
 {
     if (page.width == 0 || page.height == 0)
@@ -61,6 +77,10 @@ void checkDecodable(const InputFile& input, TIFF* tif, const PageLayout& page)
         refuse(page.index, "has an unsupported sample layout");
     if (!TIFFIsCODECConfigured(page.compression))
         refuse(page.index, "uses an unsupported compression (" + std::to_string(page.compression) + ")");
+    if (storesOneSample(page.compression) && page.samplesPerPixel != 1)
+        refuse(page.index,
+            "declares " + std::to_string(page.samplesPerPixel)
+                + " samples per pixel for a compression that stores one");
     if (page.compression == COMPRESSION_SGILOG || page.compression == COMPRESSION_SGILOG24)
         refuse(page.index, "uses an unsupported compression (LogLuv)");
     // libtiff quietly reads a palette image without colour map as grey; the stored tag tells.

@@ -5,7 +5,7 @@ set(nconvert_test_support
   ${CMAKE_CURRENT_LIST_DIR}/TiffFixtures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Oracles.cpp)
 
-foreach(unit test_nconvert_methods test_nconvert_hostile)
+foreach(unit test_nconvert_methods test_nconvert_hostile test_nconvert_fuzz_findings)
   velmora_add_test(${unit} GTEST
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${unit}.cpp ${nconvert_test_support}
     LIBS TIFF::TIFF)
