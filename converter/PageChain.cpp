@@ -139,6 +139,11 @@ void checkBuffers(const PageLayout& page)
     const uint64_t planes = page.planarConfig == PLANARCONFIG_SEPARATE ? page.samplesPerPixel : 1;
     if (page.tiled && uint64_t(page.tileHeight) * page.inputPlaneRowBytes() * planes > kMaxBandBytes)
         refuse(page.index, "has tiles too tall to convert");
+    // A tile is decoded whole: its declared width, which may be far beyond the image's, sizes the buffer.
+    const uint16_t tileSamples = page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : page.samplesPerPixel;
+    const uint64_t tileRowBytes = (uint64_t(page.tileWidth) * tileSamples * page.bitsPerSample + 7) / 8;
+    if (page.tiled && (tileRowBytes > kMaxBandBytes || tileRowBytes * page.tileHeight > kMaxBandBytes))
+        refuse(page.index, "has tiles too large to convert");
     if (page.readMode == ReadMode::Rgba && uint64_t(page.width) * 4 * 64 > kMaxBandBytes)
         refuse(page.index, "has rows too long to convert");
 }
