@@ -50,6 +50,22 @@ void readGeometry(TIFF* tif, PageLayout& page)
     }
 }
 
+// Codecs that decode one sample per pixel whatever SamplesPerPixel says: with more, the rest of every
+// row would stay unwritten.
+bool storesOneSample(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_THUNDERSCAN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void checkDecodable(const InputFile& input, TIFF* tif, const PageLayout& page)
 {
     if (page.width == 0 || page.height == 0)
@@ -61,6 +77,10 @@ void checkDecodable(const InputFile& input, TIFF* tif, const PageLayout& page)
         refuse(page.index, "has an unsupported sample layout");
     if (!TIFFIsCODECConfigured(page.compression))
         refuse(page.index, "uses an unsupported compression (" + std::to_string(page.compression) + ")");
+    if (storesOneSample(page.compression) && page.samplesPerPixel != 1)
+        refuse(page.index,
+            "declares " + std::to_string(page.samplesPerPixel)
+                + " samples per pixel for a compression that stores one");
     if (page.compression == COMPRESSION_SGILOG || page.compression == COMPRESSION_SGILOG24)
         refuse(page.index, "uses an unsupported compression (LogLuv)");
     // libtiff quietly reads a palette image without colour map as grey; the stored tag tells.
@@ -119,6 +139,11 @@ void checkBuffers(const PageLayout& page)
     const uint64_t planes = page.planarConfig == PLANARCONFIG_SEPARATE ? page.samplesPerPixel : 1;
     if (page.tiled && uint64_t(page.tileHeight) * page.inputPlaneRowBytes() * planes > kMaxBandBytes)
         refuse(page.index, "has tiles too tall to convert");
+    // A tile is decoded whole: its declared width, which may be far beyond the image's, sizes the buffer.
+    const uint16_t tileSamples = page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : page.samplesPerPixel;
+    const uint64_t tileRowBytes = (uint64_t(page.tileWidth) * tileSamples * page.bitsPerSample + 7) / 8;
+    if (page.tiled && (tileRowBytes > kMaxBandBytes || tileRowBytes * page.tileHeight > kMaxBandBytes))
+        refuse(page.index, "has tiles too large to convert");
     if (page.readMode == ReadMode::Rgba && uint64_t(page.width) * 4 * 64 > kMaxBandBytes)
         refuse(page.index, "has rows too long to convert");
 }

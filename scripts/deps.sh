@@ -2,7 +2,7 @@
 # The one list of Debian 12 packages Velmora needs. Installs what is missing
 # (as root), or prints the exact apt-get line to run.
 #   scripts/deps.sh build   packages to build and run the program
-#   scripts/deps.sh test    the above plus the test oracles and Xvfb
+#   scripts/deps.sh test    the above plus the test oracles, Xvfb and clang-14 with libFuzzer
 set -euo pipefail
 
 BUILD_PACKAGES=(
@@ -17,6 +17,7 @@ TEST_PACKAGES=(
   xvfb xauth x11-utils
   dpkg-dev file
   clang-format-14
+  clang-14 libclang-rt-14-dev
 )
 
 want=("${BUILD_PACKAGES[@]}")

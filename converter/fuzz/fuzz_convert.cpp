@@ -1,12 +1,21 @@
-// libFuzzer target for the read-and-convert path: the input bytes are a TIFF file (the first byte
-// also picks the compression number), converted exactly as the program does, into a scratch folder.
-#include "CommandLine.h"
+// libFuzzer target for the whole read-and-convert path, judged by libtiff's own reading. The first input
+// byte picks the compression number, the rest is the TIFF file, converted exactly as the program does.
+//  - Input that libtiff cannot read without a message on its image data must not yield an output.
+//  - An output is read by libtiff without any message, with the input's page count and page sizes.
+//  - Under a lossless method its pixels equal libtiff's decode of the input.
+//  - Converted again with every allocation filled otherwise, it gives the same bytes.
 #include "Converter.h"
 #include "Diagnostics.h"
 #include "Failure.h"
+#include "FillingAllocator.h"
+#include "ReferenceTiff.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -22,25 +31,122 @@ const std::string& scratchFolder()
     return folder;
 }
 
+[[noreturn]] void fail(const std::string& what)
+{
+    std::fprintf(stderr, "fuzz_convert: %s\n", what.c_str());
+    std::abort();
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+bool isLossless(int method)
+{
+    return method != 8;
+}
+
+bool sameSamples(const fuzz::ReferencePage& in, const fuzz::ReferencePage& out)
+{
+    return in.bitsPerSample == out.bitsPerSample && in.samplesPerPixel == out.samplesPerPixel
+        && in.sampleFormat == out.sampleFormat && in.photometric == out.photometric;
+}
+
+// Colours without alpha: the converter keeps no alpha where it renders through libtiff's RGBA path.
+void compareRgba(const std::vector<uint8_t>& input, const std::vector<uint8_t>& output, uint32_t page)
+{
+    std::vector<uint32_t> a = fuzz::readRgba(input, page);
+    std::vector<uint32_t> b = fuzz::readRgba(output, page);
+    if (a.empty())
+        return; // libtiff renders no colours for it: nothing to compare with
+    if (a.size() != b.size())
+        fail("page " + std::to_string(page + 1) + ": the output renders no colours of that size");
+    for (size_t i = 0; i < a.size(); ++i) {
+        if ((a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF))
+            fail("page " + std::to_string(page + 1) + ": pixel " + std::to_string(i) + " changed colour");
+    }
+}
+
+void comparePages(const std::vector<uint8_t>& input, const fuzz::ReferenceRead& in,
+    const std::vector<uint8_t>& output, const fuzz::ReferenceRead& out, int method)
+{
+    if (out.pages.size() != in.pages.size())
+        fail("page count " + std::to_string(in.pages.size()) + " became " + std::to_string(out.pages.size()));
+    for (uint32_t i = 0; i < in.pages.size(); ++i) {
+        const fuzz::ReferencePage& a = in.pages[i];
+        const fuzz::ReferencePage& b = out.pages[i];
+        if (a.width != b.width || a.height != b.height)
+            fail("page " + std::to_string(i + 1) + " changed size");
+        if (!isLossless(method))
+            continue;
+        if (a.comparedAsRgba() || !sameSamples(a, b)) {
+            compareRgba(input, output, i);
+            continue;
+        }
+        if (a.samples != b.samples && b.samples != fuzz::readScanlines(input, i))
+            fail("page " + std::to_string(i + 1) + ": samples changed under a lossless method");
+        if (a.photometric == PHOTOMETRIC_PALETTE && a.colormap != b.colormap)
+            fail("page " + std::to_string(i + 1) + ": colour map changed");
+    }
+}
+
+// One conversion with every new allocation filled with `fill`; the output's bytes, none when refused.
+std::optional<std::vector<uint8_t>> convertOnce(
+    int method, const std::string& inputPath, const std::string& outputPath, unsigned char fill)
+{
+    unlink(outputPath.c_str());
+    fuzz::fillByte = fill;
+    bool converted = false;
+    try {
+        nconvert::convert(nconvert::Request { method, outputPath, inputPath });
+        converted = true;
+    } catch (const nconvert::Failure&) {
+    }
+    fuzz::fillByte = 0;
+    const bool outputExists = access(outputPath.c_str(), F_OK) == 0;
+    if (!converted && outputExists)
+        fail("a refused conversion left an output");
+    if (!converted)
+        return std::nullopt;
+    if (!outputExists)
+        fail("a conversion reported success without an output");
+    std::vector<uint8_t> output = readFile(outputPath);
+    unlink(outputPath.c_str());
+    return output;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
+    fuzz::silenceLibtiff();
     nconvert::silenceGlobalLibtiffHandlers();
-    const std::string input = scratchFolder() + "/in.tif";
-    const std::string output = scratchFolder() + "/out.tif";
-    FILE* file = std::fopen(input.c_str(), "wb");
-    if (!file)
-        return 0;
-    std::fwrite(data + 1, 1, size - 1, file);
-    std::fclose(file);
-    nconvert::Request request { data[0] % 9, output, input };
-    try {
-        nconvert::convert(request);
-    } catch (const nconvert::Failure&) {
+    const int method = data[0] % 9;
+    const std::vector<uint8_t> input(data + 1, data + size);
+    const std::string inputPath = scratchFolder() + "/in.tif";
+    const std::string outputPath = scratchFolder() + "/out.tif";
+    {
+        std::ofstream file(inputPath, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
     }
-    unlink(output.c_str());
+    const std::optional<std::vector<uint8_t>> output = convertOnce(method, inputPath, outputPath, 0x00);
+    if (!output)
+        return 0;
+    // Memory filled otherwise must not change a byte of the output.
+    if (convertOnce(method, inputPath, outputPath, 0xFF) != output)
+        fail("the output depends on memory the converter never wrote");
+
+    const fuzz::ReferenceRead in = fuzz::readReference(input);
+    if (in.verdict == fuzz::Verdict::Damaged)
+        fail("converted an input libtiff calls damaged: " + in.problem);
+    const fuzz::ReferenceRead out = fuzz::readReference(*output);
+    if (out.verdict == fuzz::Verdict::Damaged)
+        fail("libtiff calls the output damaged: " + out.problem);
+    if (in.verdict == fuzz::Verdict::Clean && out.verdict == fuzz::Verdict::Clean)
+        comparePages(input, in, *output, out, method);
     return 0;
 }

@@ -124,6 +124,8 @@ void setLayoutTags(TIFF* tif, const FixtureRecipe& recipe)
     }
     if (recipe.predictor != PREDICTOR_NONE)
         TIFFSetField(tif, TIFFTAG_PREDICTOR, recipe.predictor);
+    if (recipe.compression == COMPRESSION_CCITTFAX3)
+        TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, recipe.group3Options);
     if (recipe.tileWidth) {
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, recipe.tileWidth);
         TIFFSetField(tif, TIFFTAG_TILELENGTH, recipe.tileHeight);

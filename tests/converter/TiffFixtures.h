@@ -17,6 +17,7 @@ struct FixtureRecipe {
     uint16_t planarConfig = 1;
     uint16_t compression = 1;
     uint16_t predictor = 1;
+    uint32_t group3Options = 0; // CCITT G3: GROUP3OPT_2DENCODING for 2-D coding
     uint32_t tileWidth = 0; // 0: strips
     uint32_t tileHeight = 0;
     uint32_t rowsPerStrip = 16;
