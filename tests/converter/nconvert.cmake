@@ -5,6 +5,15 @@ set(nconvert_test_support
   ${CMAKE_CURRENT_LIST_DIR}/TiffFixtures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Oracles.cpp)
 
+# Odd inputs are built byte by byte, or from strips encoded by libtiff.
+velmora_add_test(test_nconvert_odd_inputs GTEST
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_nconvert_odd_inputs.cpp ${nconvert_test_support}
+    ${CMAKE_CURRENT_LIST_DIR}/HandBuiltTiff.cpp ${CMAKE_CURRENT_LIST_DIR}/LibtiffStrip.cpp
+  LIBS TIFF::TIFF)
+add_dependencies(test_nconvert_odd_inputs nconvert)
+set_property(TEST test_nconvert_odd_inputs APPEND PROPERTY ENVIRONMENT "NCONVERT_BINARY=$<TARGET_FILE:nconvert>")
+set_property(TEST test_nconvert_odd_inputs PROPERTY LABELS converter)
+
 foreach(unit test_nconvert_methods test_nconvert_hostile)
   velmora_add_test(${unit} GTEST
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${unit}.cpp ${nconvert_test_support}

@@ -1,0 +1,203 @@
+// Odd but valid inputs: what cannot change a pixel does not fail a file (unknown tags with null counts,
+// old-style JPEG), what shapes pixels stays strict. Pixels are checked against libtiff's RGBA decode of
+// the input (tiff2rgba), compared by ImageMagick.
+#include "HandBuiltTiff.h"
+#include "LibtiffStrip.h"
+#include "Oracles.h"
+#include "ProcessRunner.h"
+#include "TiffFixtures.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+using namespace nconvert_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Entry = HandBuiltTiff::Entry;
+
+constexpr uint32_t kWidth = 64;
+constexpr uint32_t kHeight = 48;
+
+std::string makeScratchFolder()
+{
+    char pattern[] = "/tmp/nconvert-odd-XXXXXX";
+    return mkdtemp(pattern);
+}
+
+std::vector<uint8_t> gradient(uint16_t samples)
+{
+    std::vector<uint8_t> pixels;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            for (uint16_t s = 0; s < samples; ++s)
+                pixels.push_back(uint8_t(x * 2 + y + s * 20)); // smooth, no wrap: JPEG keeps it well
+    return pixels;
+}
+
+// An uncompressed one-strip page of 8-bit samples, with `extra` entries added.
+void addPlainPage(HandBuiltTiff& tiff, uint16_t samples, std::vector<Entry> extra = {})
+{
+    const std::vector<uint8_t> pixels = gradient(samples);
+    const uint32_t offset = tiff.addData(pixels);
+    std::vector<Entry> entries = { { 256, 4, { kWidth } }, { 257, 4, { kHeight } },
+        { 258, 3, std::vector<uint32_t>(samples, 8) }, { 259, 3, { COMPRESSION_NONE } },
+        { 262, 3, { samples == 1 ? 1U : 2U } }, { 273, 4, { offset } }, { 277, 3, { samples } },
+        { 278, 4, { kHeight } }, { 279, 4, { uint32_t(pixels.size()) } } };
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    tiff.addPage(std::move(entries));
+}
+
+// Private tags 34016-34030 as a scientific imaging package writes them: three with a null count, one
+// whose value lies outside the file.
+std::vector<Entry> privateTags()
+{
+    std::vector<Entry> tags;
+    for (uint16_t tag = 34016; tag <= 34030; ++tag) {
+        if (tag == 34020 || tag == 34022 || tag == 34025)
+            tags.push_back({ tag, 4, {}, 0 });
+        else if (tag == 34027)
+            tags.push_back({ tag, 4, {}, 3, 900000 });
+        else
+            tags.push_back({ tag, 4, { tag } });
+    }
+    return tags;
+}
+
+// A complete JPEG stream (tables included) of an RGB gradient, YCbCr 2x2, written by libtiff's codec.
+std::vector<uint8_t> jpegStream()
+{
+    return libtiffEncodeStrip(
+        [](TIFF* tif) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kWidth);
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kHeight);
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, kHeight);
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+            TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+            TIFFSetField(tif, TIFFTAG_JPEGTABLESMODE, 0);
+            TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 90);
+            TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        },
+        gradient(3));
+}
+
+// Where the entropy-coded data of a JPEG stream starts: after its start-of-scan segment.
+uint32_t scanDataOffset(const std::vector<uint8_t>& jpeg)
+{
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (jpeg[at + 1] == 0xDA)
+            return uint32_t(at + 2 + length);
+        at += 2 + length;
+    }
+    return 0;
+}
+
+// An old-style JPEG page: the whole stream as JPEGInterchangeFormat, the strip at its scan data.
+void addOldStyleJpegPage(HandBuiltTiff& tiff)
+{
+    const std::vector<uint8_t> jpeg = jpegStream();
+    ASSERT_FALSE(jpeg.empty());
+    const uint32_t scan = scanDataOffset(jpeg);
+    ASSERT_GT(scan, 0U);
+    const uint32_t offset = tiff.addData(jpeg);
+    tiff.addPage({ { 256, 4, { kWidth } }, { 257, 4, { kHeight } }, { 258, 3, { 8, 8, 8 } },
+        { 259, 3, { COMPRESSION_OJPEG } }, { 262, 3, { PHOTOMETRIC_YCBCR } }, { 273, 4, { offset + scan } },
+        { 277, 3, { 3 } }, { 278, 4, { kHeight } }, { 279, 4, { uint32_t(jpeg.size()) - scan } },
+        { 284, 3, { PLANARCONFIG_CONTIG } }, { 512, 3, { 1 } }, { 513, 4, { offset } },
+        { 514, 4, { uint32_t(jpeg.size()) } }, { 530, 3, { 2, 2 } } });
+}
+
+struct OddInput {
+    const char* name;
+    std::function<void(HandBuiltTiff&)> build;
+    std::vector<int> methods; // the methods that apply to every page
+};
+
+std::vector<OddInput> oddInputs()
+{
+    return {
+        { "private_tags_null_count", [](HandBuiltTiff& t) { addPlainPage(t, 1, privateTags()); },
+            { 0, 1, 2, 3, 4 } },
+        { "old_style_jpeg_second_of_three",
+            [](HandBuiltTiff& t) {
+                addPlainPage(t, 3);
+                addOldStyleJpegPage(t);
+                addPlainPage(t, 3, privateTags());
+            },
+            { 0, 1, 2, 3, 4, 8 } },
+    };
+}
+
+const std::vector<OddInput>& allOddInputs()
+{
+    static const std::vector<OddInput> inputs = oddInputs();
+    return inputs;
+}
+
+class OddInputs : public testing::TestWithParam<size_t> { };
+
+TEST_P(OddInputs, ConvertWithLibtiffsPixelsAndWithoutUnknownTags)
+{
+    const OddInput& odd = allOddInputs()[GetParam()];
+    const std::string folder = makeScratchFolder();
+    const std::string input = folder + "/" + odd.name + ".tif";
+    HandBuiltTiff tiff;
+    odd.build(tiff);
+    writeBytes(input, tiff.bytes());
+    const std::string reference = folder + "/reference.tif";
+    ASSERT_EQ(runProcess({ "tiff2rgba", "-c", "none", input, reference }).exitCode, 0);
+    const size_t pages = tiffinfoPages(reference).size();
+    ASSERT_GT(pages, 0U);
+
+    for (int method : odd.methods) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        const std::string output = folder + "/out-" + std::to_string(method) + ".tif";
+        const ProcessResult result = runConverter(method, output, input);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const auto outPages = tiffinfoPages(output);
+        ASSERT_EQ(outPages.size(), pages);
+        for (size_t page = 0; page < pages; ++page) {
+            for (const auto& [key, value] : outPages[page])
+                EXPECT_EQ(key.rfind("Tag 340", 0), std::string::npos) << key;
+            if (method == 8)
+                EXPECT_GE(imageMagickPsnr(reference, output, int(page)), 30.0) << "page " << page;
+            else
+                EXPECT_EQ(imageMagickDifference(reference, output, int(page)), "0") << "page " << page;
+        }
+    }
+    fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tolerated, OddInputs, testing::Range<size_t>(0, allOddInputs().size()),
+    [](const testing::TestParamInfo<size_t>& info) { return std::string(allOddInputs()[info.param].name); });
+
+TEST(StrictWherePixelsAreShaped, KnownTagsWithNullCountAreRefused)
+{
+    const std::string folder = makeScratchFolder();
+    // Fill order and sample format decide how samples decode; unknown tags beside them change nothing.
+    for (const uint16_t tag : { uint16_t(266), uint16_t(339) }) {
+        SCOPED_TRACE("tag " + std::to_string(tag));
+        HandBuiltTiff tiff;
+        std::vector<Entry> extra = privateTags();
+        extra.push_back({ tag, 3, {}, 0 });
+        addPlainPage(tiff, 1, extra);
+        const std::string input = folder + "/in.tif";
+        writeBytes(input, tiff.bytes());
+        const ProcessResult result = runConverter(2, folder + "/out.tif", input);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_FALSE(fs::exists(folder + "/out.tif"));
+        EXPECT_NE(result.output.find("cannot read input"), std::string::npos) << result.output;
+    }
+    fs::remove_all(folder);
+}
+
+} // namespace
