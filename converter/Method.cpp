@@ -36,8 +36,19 @@ std::string colourKind(const PageLayout& page)
     }
 }
 
+bool hasAlpha(const PageLayout& page)
+{
+    return std::any_of(page.outExtraSamples.begin(), page.outExtraSamples.end(),
+        [](uint16_t kind) { return kind == EXTRASAMPLE_ASSOCALPHA || kind == EXTRASAMPLE_UNASSALPHA; });
+}
+
+// ImageMagick reads every JPEG page with alpha through libtiff's RGBA interface, which premultiplies:
+// in no layout (contiguous or separate, associated or not) do libtiff, libvips and ImageMagick all read
+// back the stored colours. Such pages are refused rather than written for some readers to darken.
 bool isJpegColour(const PageLayout& page)
 {
+    if (hasAlpha(page))
+        return false;
     if (page.outBitsPerSample != 8
         || (page.sampleFormat != SAMPLEFORMAT_UINT && page.sampleFormat != SAMPLEFORMAT_VOID))
         return false;
@@ -124,7 +135,7 @@ void requireApplicable(Method method, const PageLayout& page)
             ExitNotApplicable);
     if (method == Method::Jpeg && !isJpegColour(page))
         throw Failure(
-            "JPEG needs an 8-bit RGB, RGB with alpha or CMYK image (" + where + ")", ExitNotApplicable);
+            "JPEG needs an 8-bit RGB or CMYK image without alpha (" + where + ")", ExitNotApplicable);
 }
 
 uint16_t naturalPredictor(const PageLayout& page)

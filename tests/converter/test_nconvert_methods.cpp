@@ -77,7 +77,7 @@ std::vector<FixtureCase> fixtureCases()
     {
         FixtureCase c { "rgba8_deflate", recipe(8, 4, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE) };
         c.recipe.extraSamples = { EXTRASAMPLE_UNASSALPHA };
-        c.jpegable = true;
+        c.jpegable = false; // refused: ImageMagick would read its JPEG colours premultiplied
         cases.push_back(c);
     }
     {
