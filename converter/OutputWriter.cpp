@@ -48,7 +48,7 @@ void OutputWriter::setSampleTags(const PagePlan& plan)
     if (!page.outExtraSamples.empty())
         TIFFSetField(
             m_tif, TIFFTAG_EXTRASAMPLES, uint16_t(page.outExtraSamples.size()), page.outExtraSamples.data());
-    TIFFSetField(m_tif, TIFFTAG_ROWSPERSTRIP, plan.rowsPerStrip);
+    TIFFSetField(m_tif, TIFFTAG_ROWSPERSTRIP, plan.rowsPerStripTag());
 }
 
 void OutputWriter::setCodecTags(const PagePlan& plan)
@@ -92,7 +92,7 @@ void OutputWriter::beginPage(const PagePlan& plan, TIFF* input)
     written.photometric = plan.format.method == Method::Jpeg && page.outSamplesPerPixel == 3
         ? uint16_t(PHOTOMETRIC_YCBCR)
         : page.outPhotometric;
-    written.rowsPerStrip = plan.rowsPerStrip;
+    written.rowsPerStrip = plan.rowsPerStripTag();
     written.jpegTables = plan.jpegTables;
     m_pages.push_back(std::move(written));
 }

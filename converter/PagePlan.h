@@ -4,6 +4,7 @@
 #include "PageLayout.h"
 #include "StripCodec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +22,13 @@ struct PagePlan {
     uint32_t rowsInStrip(uint32_t stripInPlane) const
     {
         const uint32_t first = stripInPlane * rowsPerStrip;
-        return std::min(rowsPerStrip, page->height - first);
+        return std::min(rowsPerStrip, page->storedRows() - first);
+    }
+    // The RowsPerStrip tag: image rows, where a stored row may stand for several.
+    uint32_t rowsPerStripTag() const
+    {
+        return uint32_t(
+            std::min<uint64_t>(uint64_t(rowsPerStrip) * page->imageRowsPerStoredRow(), page->height));
     }
 };
 

@@ -1,6 +1,6 @@
 // Odd but valid inputs: what cannot change a pixel does not fail a file (unknown tags with null counts,
-// old-style JPEG), what shapes pixels stays strict. Pixels are checked against libtiff's RGBA decode of
-// the input (tiff2rgba), compared by ImageMagick.
+// old-style JPEG), what shapes pixels stays strict; subsampled YCbCr keeps its stored blocks. Pixels are
+// checked against libtiff's RGBA decode of the input (tiff2rgba), compared by ImageMagick.
 #include "HandBuiltTiff.h"
 #include "LibtiffStrip.h"
 #include "Oracles.h"
@@ -199,5 +199,113 @@ TEST(StrictWherePixelsAreShaped, KnownTagsWithNullCountAreRefused)
     }
     fs::remove_all(folder);
 }
+
+struct YCbCrCase {
+    const char* name;
+    uint16_t subH;
+    uint16_t subV;
+    uint32_t height; // not always a multiple of the block height
+    uint32_t rowsPerStrip;
+    uint16_t compression;
+};
+
+// Blocks of subH x subV luma samples followed by Cb and Cr, as TIFF stores subsampled YCbCr.
+bool writeYCbCr(const std::string& path, const YCbCrCase& c)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    const uint32_t width = 61;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, c.height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+    TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, c.subH, c.subV);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, c.compression);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, c.rowsPerStrip);
+    const uint32_t blocksAcross = (width + c.subH - 1) / c.subH;
+    const uint32_t blockRowsPerStrip = c.rowsPerStrip / c.subV;
+    bool ok = true;
+    for (uint32_t strip = 0; strip * c.rowsPerStrip < c.height && ok; ++strip) {
+        const uint32_t rows = std::min(c.rowsPerStrip, c.height - strip * c.rowsPerStrip);
+        const uint32_t blockRows = (rows + c.subV - 1) / c.subV;
+        std::vector<uint8_t> data;
+        for (uint32_t by = 0; by < blockRows; ++by) {
+            const uint32_t y = strip * blockRowsPerStrip + by;
+            for (uint32_t bx = 0; bx < blocksAcross; ++bx) {
+                for (uint32_t i = 0; i < uint32_t(c.subH) * c.subV; ++i)
+                    data.push_back(uint8_t(20 + (bx * 5 + y * 3 + i * 11) % 200));
+                data.push_back(uint8_t(108 + (bx + y) % 40));
+                data.push_back(uint8_t(148 - (bx * 3 + y) % 40));
+            }
+        }
+        ok = TIFFWriteEncodedStrip(tif, strip, data.data(), tmsize_t(data.size())) >= 0;
+    }
+    ok = ok && TIFFWriteDirectory(tif);
+    TIFFClose(tif);
+    return ok;
+}
+
+// Every strip of the first page as libtiff decodes it, one after the other: the stored samples.
+std::vector<uint8_t> storedSamples(const std::string& path)
+{
+    std::vector<uint8_t> samples;
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif)
+        return samples;
+    std::vector<uint8_t> strip(size_t(TIFFStripSize(tif)));
+    for (uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+        const tmsize_t got = TIFFReadEncodedStrip(tif, s, strip.data(), tmsize_t(strip.size()));
+        if (got < 0) {
+            samples.clear();
+            break;
+        }
+        samples.insert(samples.end(), strip.begin(), strip.begin() + got);
+    }
+    TIFFClose(tif);
+    return samples;
+}
+
+class SubsampledYCbCr : public testing::TestWithParam<YCbCrCase> { };
+
+TEST_P(SubsampledYCbCr, LosslessMethodsKeepTheStoredBlocks)
+{
+    const YCbCrCase& c = GetParam();
+    const std::string folder = makeScratchFolder();
+    const std::string input = folder + "/in.tif";
+    ASSERT_TRUE(writeYCbCr(input, c));
+    const std::string reference = folder + "/reference.tif";
+    ASSERT_EQ(runProcess({ "tiff2rgba", "-c", "none", input, reference }).exitCode, 0);
+    const std::vector<uint8_t> stored = storedSamples(input);
+    ASSERT_FALSE(stored.empty());
+    const std::string subsampling = firstValue(tiffinfoPages(input).at(0), "YCbCr Subsampling");
+    ASSERT_EQ(subsampling, std::to_string(c.subH) + ", " + std::to_string(c.subV));
+
+    for (int method = 0; method <= 4; ++method) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        const std::string output = folder + "/out.tif";
+        const ProcessResult result = runConverter(method, output, input);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const auto pages = tiffinfoPages(output);
+        ASSERT_EQ(pages.size(), 1U);
+        EXPECT_EQ(firstValue(pages[0], "Photometric Interpretation"), "YCbCr");
+        EXPECT_EQ(firstValue(pages[0], "YCbCr Subsampling"), subsampling);
+        EXPECT_TRUE(storedSamples(output) == stored);
+        const std::string decoded = folder + "/decoded.tif";
+        ASSERT_EQ(runProcess({ "tiff2rgba", "-c", "none", output, decoded }).exitCode, 0);
+        EXPECT_EQ(imageMagickDifference(reference, decoded, 0), "0");
+        fs::remove(output);
+    }
+    fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, SubsampledYCbCr,
+    testing::Values(YCbCrCase { "s22_one_strip", 2, 2, 40, 40, COMPRESSION_NONE },
+        YCbCrCase { "s22_strips_odd_height", 2, 2, 47, 8, COMPRESSION_NONE },
+        YCbCrCase { "s42_lzw", 4, 2, 30, 6, COMPRESSION_LZW },
+        YCbCrCase { "s21_deflate", 2, 1, 33, 5, COMPRESSION_ADOBE_DEFLATE }),
+    [](const testing::TestParamInfo<YCbCrCase>& info) { return std::string(info.param.name); });
 
 } // namespace
