@@ -6,6 +6,7 @@
 #include "RowSource.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tiffio.h>
 
 namespace nconvert {
@@ -67,6 +68,101 @@ void choosePredictor(PagePlan& plan, const Pixels& pixels, uint32_t rows)
         plan.format.predictor = chooseDeflatePredictor(plan.format, predictor, pixels.get(), rows);
 }
 
+// Encodes a page's strips (or tiles) in order and queues them for the output.
+class StripEmitter {
+public:
+    StripEmitter(std::shared_ptr<PageJob> job, OutputQueue& queue, WorkerPool& pool, bool onlyPage)
+        : m_job(std::move(job))
+        , m_plan(m_job->plan)
+        , m_queue(queue)
+        , m_pool(pool)
+        , m_onlyPage(onlyPage)
+        , m_jpeg(m_plan.format.method == Method::Jpeg ? std::make_shared<JpegPage>() : nullptr)
+    {
+    }
+
+    void emit(Pixels pixels, uint32_t rows)
+    {
+        const uint64_t bytes = m_plan.format.rowBytes() * rows;
+        if (!m_begun)
+            choosePredictor(m_plan, pixels, rows);
+        // Uncompressed samples need no encoder: they are stored as they are, from this thread.
+        std::future<EncodedStrip> encoded;
+        if (m_plan.format.method == Method::None)
+            encoded = readyStrip(storeUncompressed(pixels, bytes));
+        else if (m_onlyPage && m_plan.stripCount() == 1) // nothing to overlap with: no thread needed
+            encoded = readyStrip(encodeStrip(m_plan.format, pixels.get(), rows));
+        else if (m_jpeg)
+            encoded = submitJpegStrip(m_pool, m_plan.format, std::move(pixels), rows, m_jpeg, !m_begun);
+        else
+            encoded = submitStrip(m_pool, m_plan.format, std::move(pixels), rows);
+        if (m_begun)
+            m_queue.addStrip(m_job, std::move(encoded), bytes);
+        else
+            m_queue.beginPage(m_job, std::move(encoded), bytes);
+        m_begun = true;
+    }
+
+    void finish() { m_queue.endPage(m_job); }
+
+private:
+    std::shared_ptr<PageJob> m_job;
+    PagePlan& m_plan;
+    OutputQueue& m_queue;
+    WorkerPool& m_pool;
+    bool m_onlyPage;
+    std::shared_ptr<JpegPage> m_jpeg;
+    bool m_begun = false;
+};
+
+void emitStrips(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
+{
+    for (uint16_t plane = 0; plane < plan.page->planes(); ++plane) {
+        for (uint32_t strip = 0; strip < plan.stripsPerPlane; ++strip) {
+            const uint32_t rows = plan.rowsInStrip(strip);
+            Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(plan.format.rowBytes() * rows);
+            source.read(plane, rows, pixels.get());
+            clearRowPadding(pixels.get(), plan.format, rows);
+            emitter.emit(std::move(pixels), rows);
+        }
+    }
+}
+
+// Tile `column` of a band of `rows` image rows; what lies beyond the image's right or bottom edge is
+// zero. Tile widths are multiples of 16 pixels, so every tile starts on a byte.
+Pixels cutTile(const PagePlan& plan, const uint8_t* band, uint32_t rows, uint32_t column)
+{
+    const uint64_t tileRowBytes = plan.format.rowBytes();
+    const uint64_t bandRowBytes = plan.page->rowBytes();
+    const uint64_t offset = uint64_t(column) * tileRowBytes;
+    const uint64_t copied = std::min(tileRowBytes, bandRowBytes - offset);
+    Pixels tile = std::make_shared_for_overwrite<uint8_t[]>(tileRowBytes * plan.rowsPerStrip);
+    for (uint32_t row = 0; row < plan.rowsPerStrip; ++row) {
+        uint8_t* target = tile.get() + row * tileRowBytes;
+        const uint64_t kept = row < rows ? copied : 0;
+        std::memcpy(target, band + row * bandRowBytes + offset, kept);
+        std::memset(target + kept, 0, tileRowBytes - kept);
+    }
+    return tile;
+}
+
+void emitTiles(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
+{
+    const PageLayout& page = *plan.page;
+    StripFormat bandFormat = plan.format;
+    bandFormat.width = page.width;
+    std::vector<uint8_t> band(page.rowBytes() * plan.rowsPerStrip);
+    for (uint16_t plane = 0; plane < page.planes(); ++plane) {
+        for (uint32_t top = 0; top < page.height; top += plan.rowsPerStrip) {
+            const uint32_t rows = std::min(plan.rowsPerStrip, page.height - top);
+            source.read(plane, rows, band.data());
+            clearRowPadding(band.data(), bandFormat, rows);
+            for (uint32_t column = 0; column < plan.tilesAcross; ++column)
+                emitter.emit(cutTile(plan, band.data(), rows, column), plan.rowsPerStrip);
+        }
+    }
+}
+
 } // namespace
 
 void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, Method method,
@@ -82,35 +178,12 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
     std::unique_ptr<RowSource> source = prefetched.pixels
         ? makeDecodedPageSource(page, std::move(prefetched.pixels))
         : makeRowSource(input, tif, sink, page, { &pool, &handles });
-    const auto jpeg = method == Method::Jpeg ? std::make_shared<JpegPage>() : nullptr;
-    bool begun = false;
-    for (uint16_t plane = 0; plane < page.planes(); ++plane) {
-        for (uint32_t strip = 0; strip < plan.stripsPerPlane; ++strip) {
-            const uint32_t rows = plan.rowsInStrip(strip);
-            const uint64_t bytes = plan.format.rowBytes() * rows;
-            Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
-            source->read(plane, rows, pixels.get());
-            clearRowPadding(pixels.get(), plan.format, rows);
-            if (!begun)
-                choosePredictor(plan, pixels, rows);
-            // Uncompressed samples need no encoder: they are stored as they are, from this thread.
-            std::future<EncodedStrip> encoded;
-            if (method == Method::None)
-                encoded = readyStrip(storeUncompressed(pixels, bytes));
-            else if (onlyPage && plan.stripCount() == 1) // nothing to overlap with: no thread needed
-                encoded = readyStrip(encodeStrip(plan.format, pixels.get(), rows));
-            else if (jpeg)
-                encoded = submitJpegStrip(pool, plan.format, std::move(pixels), rows, jpeg, !begun);
-            else
-                encoded = submitStrip(pool, plan.format, std::move(pixels), rows);
-            if (begun)
-                queue.addStrip(job, std::move(encoded), bytes);
-            else
-                queue.beginPage(job, std::move(encoded), bytes);
-            begun = true;
-        }
-    }
-    queue.endPage(job);
+    StripEmitter emitter(job, queue, pool, onlyPage);
+    if (plan.tiled)
+        emitTiles(plan, *source, emitter);
+    else
+        emitStrips(plan, *source, emitter);
+    emitter.finish();
 }
 
 } // namespace nconvert

@@ -4,6 +4,20 @@
 
 namespace nconvert {
 
+namespace {
+
+// The lossless byte codecs (not CCITT, not JPEG) keep the input's tiles, where they are of a size TIFF
+// allows (multiples of 16) and decoded by libtiff tile by tile.
+bool keepsTiles(Method method, const PageLayout& page)
+{
+    const bool byteCodec = method == Method::None || method == Method::PackBits || method == Method::Lzw
+        || method == Method::LzwPredictor || method == Method::Deflate;
+    return byteCodec && page.tiled && page.readMode == ReadMode::Tiles && page.tileWidth % 16 == 0
+        && page.tileHeight % 16 == 0 && page.planarConfig == page.outPlanarConfig;
+}
+
+} // namespace
+
 PagePlan planPage(Method method, const PageLayout& page)
 {
     PagePlan plan;
@@ -27,6 +41,15 @@ PagePlan planPage(Method method, const PageLayout& page)
         format.extraSamples.assign(format.samplesPerPixel - 1, EXTRASAMPLE_UNSPECIFIED);
     if (method == Method::LzwPredictor)
         format.predictor = naturalPredictor(page);
+    if (keepsTiles(method, page)) {
+        plan.tiled = true;
+        plan.tileWidth = page.tileWidth;
+        plan.tilesAcross = (page.width + page.tileWidth - 1) / page.tileWidth;
+        format.width = page.tileWidth;
+        plan.rowsPerStrip = page.tileHeight;
+        plan.stripsPerPlane = plan.tilesAcross * ((page.height + page.tileHeight - 1) / page.tileHeight);
+        return plan;
+    }
     plan.rowsPerStrip = rowsPerStrip(method, page);
     plan.stripsPerPlane = (page.storedRows() + plan.rowsPerStrip - 1) / plan.rowsPerStrip;
     return plan;
