@@ -1,8 +1,8 @@
 #include "PageConverter.h"
 
-#include "DeflateCodec.h"
 #include "Failure.h"
 #include "JpegStripEncoder.h"
+#include "PredictorChoice.h"
 #include "RowSource.h"
 
 #include <algorithm>
@@ -59,13 +59,13 @@ std::future<EncodedStrip> readyStrip(EncodedStrip strip)
     return promise.get_future();
 }
 
-// Deflate's predictor is part of the page's tags, fixed before any strip is encoded: the one that suits
-// the start of the page.
+// The predictor is part of the page's tags, fixed before any strip is encoded: the one that suits the
+// start of the page.
 void choosePredictor(PagePlan& plan, const Pixels& pixels, uint32_t rows)
 {
-    const uint16_t predictor = naturalPredictor(*plan.page);
-    if (plan.format.method == Method::Deflate && predictor != PREDICTOR_NONE)
-        plan.format.predictor = chooseDeflatePredictor(plan.format, predictor, pixels.get(), rows);
+    if (choosesPredictor(plan.format.method))
+        plan.format.predictor
+            = choosePagePredictor(plan.format, naturalPredictor(*plan.page), pixels.get(), rows);
 }
 
 // Encodes a page's strips (or tiles) in order and queues them for the output.

@@ -218,9 +218,7 @@ protected:
     {
         EXPECT_EQ(firstValue(page, "Compression Scheme"), expectedCompression(method));
         const uint16_t predictor = predictorOf(page);
-        if (method == 3)
-            EXPECT_EQ(predictor, c.naturalPredictor);
-        else if (method == 4)
+        if (method == 3 || method == 4)
             EXPECT_TRUE(predictor == PREDICTOR_NONE || predictor == c.naturalPredictor) << predictor;
         else
             EXPECT_EQ(predictor, PREDICTOR_NONE);
