@@ -14,7 +14,7 @@ add_dependencies(test_nconvert_odd_inputs nconvert)
 set_property(TEST test_nconvert_odd_inputs APPEND PROPERTY ENVIRONMENT "NCONVERT_BINARY=$<TARGET_FILE:nconvert>")
 set_property(TEST test_nconvert_odd_inputs PROPERTY LABELS converter)
 
-foreach(unit test_nconvert_methods test_nconvert_hostile)
+foreach(unit test_nconvert_methods test_nconvert_hostile test_nconvert_layout)
   velmora_add_test(${unit} GTEST
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${unit}.cpp ${nconvert_test_support}
     LIBS TIFF::TIFF)
