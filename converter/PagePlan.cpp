@@ -1,5 +1,7 @@
 #include "PagePlan.h"
 
+#include "Limits.h"
+
 #include <tiff.h>
 
 namespace nconvert {
@@ -7,13 +9,17 @@ namespace nconvert {
 namespace {
 
 // The lossless byte codecs (not CCITT, not JPEG) keep the input's tiles, where they are of a size TIFF
-// allows (multiples of 16) and decoded by libtiff tile by tile.
+// allows (multiples of 16), no larger than a strip may be, and decoded by libtiff tile by tile.
 bool keepsTiles(Method method, const PageLayout& page)
 {
     const bool byteCodec = method == Method::None || method == Method::PackBits || method == Method::Lzw
         || method == Method::LzwPredictor || method == Method::Deflate;
+    const uint64_t tileBytes
+        = (uint64_t(page.tileWidth) * page.samplesPerPlanePixel() * page.outBitsPerSample + 7) / 8
+        * page.tileHeight;
     return byteCodec && page.tiled && page.readMode == ReadMode::Tiles && page.tileWidth % 16 == 0
-        && page.tileHeight % 16 == 0 && page.planarConfig == page.outPlanarConfig;
+        && page.tileHeight % 16 == 0 && page.planarConfig == page.outPlanarConfig && tileBytes > 0
+        && tileBytes <= kMaxStripBytes;
 }
 
 } // namespace
