@@ -26,7 +26,7 @@ endforeach()
 # White-box checks linked with the converter's code: the per-strip verification, its own codecs
 # against libtiff's, and its worker pool.
 foreach(unit test_nconvert_strip_checks test_nconvert_codecs test_nconvert_fax test_nconvert_worker_pool
-    test_nconvert_diagnostics)
+    test_nconvert_diagnostics test_nconvert_output_check)
   velmora_add_test(${unit} GTEST
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${unit}.cpp ${CMAKE_CURRENT_LIST_DIR}/LibtiffStrip.cpp
     LIBS nconvert_core)
