@@ -200,6 +200,33 @@ TEST(StrictWherePixelsAreShaped, KnownTagsWithNullCountAreRefused)
     fs::remove_all(folder);
 }
 
+// ImageMagick reads every JPEG page with alpha premultiplied, so JPEG refuses alpha; a fourth sample
+// that is not alpha is encoded as stored and read back alike.
+TEST(JpegWithAlpha, RefusedWhileAFourthSampleThatIsNoAlphaConverts)
+{
+    const std::string folder = makeScratchFolder();
+    const std::string output = folder + "/out.tif";
+    for (const uint16_t kind : { uint16_t(EXTRASAMPLE_UNASSALPHA), uint16_t(EXTRASAMPLE_ASSOCALPHA),
+             uint16_t(EXTRASAMPLE_UNSPECIFIED) }) {
+        SCOPED_TRACE("extra sample " + std::to_string(kind));
+        HandBuiltTiff tiff;
+        addPlainPage(tiff, 4, { { 338, 3, { kind } } });
+        const std::string input = folder + "/in.tif";
+        writeBytes(input, tiff.bytes());
+        const ProcessResult result = runConverter(8, output, input);
+        if (kind == EXTRASAMPLE_UNSPECIFIED) {
+            ASSERT_EQ(result.exitCode, 0) << result.output;
+            EXPECT_GE(imageMagickPsnr(input, output, 0), 30.0);
+            fs::remove(output);
+        } else {
+            EXPECT_EQ(result.exitCode, 3);
+            EXPECT_NE(result.output.find("without alpha"), std::string::npos) << result.output;
+            EXPECT_FALSE(fs::exists(output));
+        }
+    }
+    fs::remove_all(folder);
+}
+
 struct YCbCrCase {
     const char* name;
     uint16_t subH;
