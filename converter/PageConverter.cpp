@@ -59,16 +59,8 @@ std::future<EncodedStrip> readyStrip(EncodedStrip strip)
     return promise.get_future();
 }
 
-// The predictor is part of the page's tags, fixed before any strip is encoded: the one that suits the
-// start of the page.
-void choosePredictor(PagePlan& plan, const Pixels& pixels, uint32_t rows)
-{
-    if (choosesPredictor(plan.format.method))
-        plan.format.predictor
-            = choosePagePredictor(plan.format, naturalPredictor(*plan.page), pixels.get(), rows);
-}
-
-// Encodes a page's strips (or tiles) in order and queues them for the output.
+// Encodes a page's strips (or tiles) in order and queues them for the output. The predictor is part of
+// the page's tags, fixed before any strip is encoded: the one that suits the start of the page.
 class StripEmitter {
 public:
     StripEmitter(std::shared_ptr<PageJob> job, OutputQueue& queue, WorkerPool& pool, bool onlyPage)
@@ -81,11 +73,20 @@ public:
     {
     }
 
+    // Fixes the page's predictor from `rows` rows in `format` (tiles: the first band, full width).
+    void choosePredictor(const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+    {
+        if (choosesPredictor(format.method))
+            m_plan.format.predictor
+                = choosePagePredictor(format, naturalPredictor(*m_plan.page), pixels, rows);
+        m_predictorChosen = true;
+    }
+
     void emit(Pixels pixels, uint32_t rows)
     {
         const uint64_t bytes = m_plan.format.rowBytes() * rows;
-        if (!m_begun)
-            choosePredictor(m_plan, pixels, rows);
+        if (!m_predictorChosen)
+            choosePredictor(m_plan.format, pixels.get(), rows);
         // Uncompressed samples need no encoder: they are stored as they are, from this thread.
         std::future<EncodedStrip> encoded;
         if (m_plan.format.method == Method::None)
@@ -112,6 +113,7 @@ private:
     WorkerPool& m_pool;
     bool m_onlyPage;
     std::shared_ptr<JpegPage> m_jpeg;
+    bool m_predictorChosen = false;
     bool m_begun = false;
 };
 
@@ -157,6 +159,8 @@ void emitTiles(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
             const uint32_t rows = std::min(plan.rowsPerStrip, page.height - top);
             source.read(plane, rows, band.data());
             clearRowPadding(band.data(), bandFormat, rows);
+            if (top == 0 && plane == 0) // a whole band tells more than the corner tile
+                emitter.choosePredictor(bandFormat, band.data(), rows);
             for (uint32_t column = 0; column < plan.tilesAcross; ++column)
                 emitter.emit(cutTile(plan, band.data(), rows, column), plan.rowsPerStrip);
         }

@@ -11,7 +11,7 @@ namespace nconvert {
 bool choosesPredictor(Method method);
 
 // The predictor (none or `candidate`) that makes the start of a page smaller under the format's codec,
-// judged by encoding up to 256 KiB of it both ways.
+// judged by encoding up to 256 KiB of rows spread over `rows` both ways.
 uint16_t choosePagePredictor(
     const StripFormat& format, uint16_t candidate, const uint8_t* pixels, uint32_t rows);
 

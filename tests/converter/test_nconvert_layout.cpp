@@ -99,31 +99,51 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LayoutKept, testing::Range<size_t>(0, allLayou
         return std::string(allLayoutCases()[info.param].name);
     });
 
-// Page 1: smooth CMYK, where differencing pays. Page 2: two-level grey noise, where it costs.
+struct PredictorPage {
+    uint32_t width;
+    uint32_t height;
+    uint16_t samples;
+    uint8_t (*sample)(uint32_t x, uint32_t y, uint16_t s, uint32_t noise);
+    bool predicted;
+};
+
+// Smooth CMYK, where differencing pays; two-level grey noise, where it costs; a white margin taller
+// than the trial above a gradient, where the trial cannot tell and the predictor is kept.
+const PredictorPage kPredictorPages[] = {
+    { 256, 96, 4, [](uint32_t x, uint32_t y, uint16_t s, uint32_t) { return uint8_t(x / 2 + y + s * 30); },
+        true },
+    { 256, 96, 1,
+        [](uint32_t, uint32_t, uint16_t, uint32_t noise) { return uint8_t((noise >> 16) & 1 ? 255 : 0); },
+        false },
+    { 4096, 160, 1,
+        [](uint32_t x, uint32_t y, uint16_t, uint32_t) {
+            return y < 80 ? uint8_t(255) : uint8_t(x / 17 + y);
+        },
+        true },
+};
+
 bool writePredictorPages(const std::string& path)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (!tif)
         return false;
-    const uint32_t width = 256, height = 96;
     bool ok = true;
-    for (uint16_t samples : { uint16_t(4), uint16_t(1) }) {
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    for (const PredictorPage& page : kPredictorPages) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, page.width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, page.height);
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, page.samples);
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, samples == 4 ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+        TIFFSetField(
+            tif, TIFFTAG_PHOTOMETRIC, page.samples == 4 ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, page.height);
         std::vector<uint8_t> pixels;
         uint32_t noise = 12345;
-        for (uint32_t y = 0; y < height; ++y) {
-            for (uint32_t x = 0; x < width; ++x) {
+        for (uint32_t y = 0; y < page.height; ++y) {
+            for (uint32_t x = 0; x < page.width; ++x) {
                 noise = noise * 1103515245 + 12345;
-                for (uint16_t s = 0; s < samples; ++s)
-                    pixels.push_back(samples == 4 ? uint8_t(x / 2 + y + s * 30)
-                            : (noise >> 16) & 1   ? 255
-                                                  : 0);
+                for (uint16_t s = 0; s < page.samples; ++s)
+                    pixels.push_back(page.sample(x, y, s, noise));
             }
         }
         ok = ok && TIFFWriteEncodedStrip(tif, 0, pixels.data(), tmsize_t(pixels.size())) >= 0
@@ -145,11 +165,13 @@ TEST(PredictorPerPage, ChosenWhereItMakesThePageSmaller)
         const ProcessResult result = runConverter(method, output, input);
         ASSERT_EQ(result.exitCode, 0) << result.output;
         const auto pages = tiffinfoPages(output);
-        ASSERT_EQ(pages.size(), 2U);
-        EXPECT_NE(firstValue(pages[0], "Predictor").find("horizontal"), std::string::npos);
-        EXPECT_EQ(firstValue(pages[1], "Predictor"), "");
-        for (int page = 0; page < 2; ++page)
-            EXPECT_EQ(imageMagickDifference(input, output, page), "0") << "page " << page;
+        ASSERT_EQ(pages.size(), std::size(kPredictorPages));
+        for (size_t page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            EXPECT_EQ(firstValue(pages[page], "Predictor").find("horizontal") != std::string::npos,
+                kPredictorPages[page].predicted);
+            EXPECT_EQ(imageMagickDifference(input, output, int(page)), "0");
+        }
         fs::remove(output);
     }
     fs::remove_all(folder);
