@@ -66,6 +66,11 @@ std::vector<uint8_t> deflateStrip(const StripFormat& format, const uint8_t* pixe
     return predictAndCompress(format, format.predictor, pixels, rows, level);
 }
 
+bool predictorPays(uint64_t predictedBytes, uint64_t plainBytes)
+{
+    return plainBytes * 50 >= predictedBytes * 49;
+}
+
 uint16_t chooseDeflatePredictor(
     const StripFormat& format, uint16_t candidate, const uint8_t* pixels, uint32_t rows)
 {
@@ -73,7 +78,7 @@ uint16_t chooseDeflatePredictor(
         = uint32_t(std::clamp<uint64_t>(kTrialBytes / std::max<uint64_t>(1, format.rowBytes()), 1, rows));
     const auto plain = predictAndCompress(format, PREDICTOR_NONE, pixels, sampleRows, kTrialLevel);
     const auto predicted = predictAndCompress(format, candidate, pixels, sampleRows, kTrialLevel);
-    return predicted.size() < plain.size() ? candidate : uint16_t(PREDICTOR_NONE);
+    return predictorPays(predicted.size(), plain.size()) ? candidate : uint16_t(PREDICTOR_NONE);
 }
 
 } // namespace nconvert

@@ -22,8 +22,28 @@ constexpr std::array harmlessDirectoryWarnings {
     "wrong data type",
 };
 
+// libtiff names a field it does not know "Tag <number>". Such a field plays no part in decoding and is
+// never copied, so a null count or an unreadable value of it harms nothing: the tag is dropped.
+bool namesUnknownField(const char* text)
+{
+    for (const char* at = std::strstr(text, "\"Tag "); at; at = std::strstr(at + 1, "\"Tag ")) {
+        const char* digit = at + 5;
+        const char* end = digit;
+        while (*end >= '0' && *end <= '9')
+            ++end;
+        if (end > digit && *end == '"')
+            return true;
+    }
+    return false;
+}
+
+// libtiff's notice on every old-style JPEG page: the page decodes, the notice tells of no damage.
+constexpr const char* kOldJpegNotice = "Deprecated and troublesome old-style JPEG compression mode";
+
 bool isHarmlessDirectoryWarning(const char* text)
 {
+    if (namesUnknownField(text))
+        return true;
     for (const char* pattern : harmlessDirectoryWarnings) {
         if (std::strstr(text, pattern))
             return true;
@@ -65,11 +85,15 @@ void Diagnostics::throwIfFailed(const std::string& context) const
 
 void Diagnostics::onError(const char* module, const char* text)
 {
+    if (m_phase == Phase::Directory && namesUnknownField(text))
+        return;
     record(module, text);
 }
 
 void Diagnostics::onWarning(const char* module, const char* text)
 {
+    if (std::strstr(text, kOldJpegNotice))
+        return;
     if (m_phase == Phase::Directory && isHarmlessDirectoryWarning(text))
         return;
     record(module, text);

@@ -6,8 +6,9 @@
 
 namespace nconvert {
 
-// Collects libtiff's errors and warnings for one open file. Every error is fatal; warnings are fatal too,
-// except the harmless ones libtiff emits while reading a directory (unknown private tags and the like).
+// Collects libtiff's errors and warnings for one open file. Every error and warning is fatal, except
+// those libtiff emits while reading a directory about what cannot change a pixel: unknown (private)
+// tags, also with a null count or an unreadable value, unsorted tags and the like.
 class Diagnostics {
 public:
     enum class Phase { Directory, Pixels };

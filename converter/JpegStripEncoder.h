@@ -19,8 +19,9 @@ struct JpegPageTables {
     std::array<HuffmanTable, 2> standardAc;
 };
 
-// JPEG strips at quality 85 (RGB as YCbCr with 2x2 chroma subsampling, CMYK and RGB with alpha as
-// they are) written with libjpeg as abbreviated streams that rely on the page's JPEGTables.
+// JPEG strips at quality 85 (RGB as YCbCr with 2x2 chroma subsampling, CMYK and RGB with a non-alpha
+// extra sample as they are) written with libjpeg as abbreviated streams that rely on the page's
+// JPEGTables.
 //
 // The first strip of a page gets Huffman tables optimised for it. The page's tables come from them and
 // the standard tables, with a code for every symbol, so that the other strips are coded in one pass

@@ -36,8 +36,19 @@ std::string colourKind(const PageLayout& page)
     }
 }
 
+bool hasAlpha(const PageLayout& page)
+{
+    return std::any_of(page.outExtraSamples.begin(), page.outExtraSamples.end(),
+        [](uint16_t kind) { return kind == EXTRASAMPLE_ASSOCALPHA || kind == EXTRASAMPLE_UNASSALPHA; });
+}
+
+// ImageMagick reads every JPEG page with alpha through libtiff's RGBA interface, which premultiplies:
+// in no layout (contiguous or separate, associated or not) do libtiff, libvips and ImageMagick all read
+// back the stored colours. Such pages are refused rather than written for some readers to darken.
 bool isJpegColour(const PageLayout& page)
 {
+    if (hasAlpha(page))
+        return false;
     if (page.outBitsPerSample != 8
         || (page.sampleFormat != SAMPLEFORMAT_UINT && page.sampleFormat != SAMPLEFORMAT_VOID))
         return false;
@@ -124,12 +135,14 @@ void requireApplicable(Method method, const PageLayout& page)
             ExitNotApplicable);
     if (method == Method::Jpeg && !isJpegColour(page))
         throw Failure(
-            "JPEG needs an 8-bit RGB, RGB with alpha or CMYK image (" + where + ")", ExitNotApplicable);
+            "JPEG needs an 8-bit RGB or CMYK image without alpha (" + where + ")", ExitNotApplicable);
 }
 
 uint16_t naturalPredictor(const PageLayout& page)
 {
     const uint16_t bits = page.outBitsPerSample;
+    if (page.keepsYCbCrBlocks()) // differences across a block's mixed samples mean nothing
+        return PREDICTOR_NONE;
     if (page.sampleFormat == SAMPLEFORMAT_IEEEFP)
         return (bits == 16 || bits == 24 || bits == 32 || bits == 64) ? PREDICTOR_FLOATINGPOINT
                                                                       : PREDICTOR_NONE;
@@ -143,8 +156,9 @@ uint32_t rowsPerStrip(Method method, const PageLayout& page)
     const uint64_t rowBytes = std::max<uint64_t>(1, page.rowBytes());
     uint32_t rows = 0;
     if (isCcitt(method)) {
-        const uint64_t pageBytes = rowBytes * page.height;
-        rows = pageBytes <= kMaxWholePageStripBytes ? page.height : alignedRows(kMaxStripBytes / rowBytes, 1);
+        const uint64_t pageBytes = rowBytes * page.storedRows();
+        rows = pageBytes <= kMaxWholePageStripBytes ? page.storedRows()
+                                                    : alignedRows(kMaxStripBytes / rowBytes, 1);
     } else if (method == Method::Jpeg) {
         // Strips of 128 to 256 rows: Huffman tables optimised per strip follow the content best.
         const uint32_t multiple = page.outSamplesPerPixel == 3 ? 16 : 8;
@@ -157,7 +171,7 @@ uint32_t rowsPerStrip(Method method, const PageLayout& page)
             || method == Method::Deflate || method == Method::None;
         rows = alignedRows((large ? kLargeStripBytes : kTargetStripBytes) / rowBytes, 1);
     }
-    return std::min(rows, page.height);
+    return std::min(rows, page.storedRows());
 }
 
 } // namespace nconvert

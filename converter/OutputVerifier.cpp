@@ -23,6 +23,17 @@ template <typename T> T field(TIFF* tif, ttag_t tag)
     return value;
 }
 
+// Tiles of the same size, or strips of the same rows, and as many as were written.
+bool sameStripLayout(TIFF* tif, const WrittenPage& page)
+{
+    if (page.tiled)
+        return TIFFIsTiled(tif) && field<uint32_t>(tif, TIFFTAG_TILEWIDTH) == page.tileWidth
+            && field<uint32_t>(tif, TIFFTAG_TILELENGTH) == page.tileHeight
+            && uint32_t(TIFFNumberOfTiles(tif)) == page.stripSizes.size();
+    return !TIFFIsTiled(tif) && field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP) == page.rowsPerStrip
+        && uint32_t(TIFFNumberOfStrips(tif)) == page.stripSizes.size();
+}
+
 void checkTags(TIFF* tif, const WrittenPage& page, size_t index)
 {
     const bool same = field<uint32_t>(tif, TIFFTAG_IMAGEWIDTH) == page.width
@@ -31,10 +42,8 @@ void checkTags(TIFF* tif, const WrittenPage& page, size_t index)
         && field<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE) == page.bitsPerSample
         && field<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL) == page.samplesPerPixel
         && field<uint16_t>(tif, TIFFTAG_PLANARCONFIG) == page.planarConfig
-        && field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC) == page.photometric
-        && field<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP) == page.rowsPerStrip
-        && uint32_t(TIFFNumberOfStrips(tif)) == page.stripSizes.size() && !TIFFIsTiled(tif);
-    if (!same)
+        && field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC) == page.photometric;
+    if (!same || !sameStripLayout(tif, page))
         mismatch(index, "has different tags");
     uint16_t predictor = PREDICTOR_NONE;
     if (page.compression == COMPRESSION_LZW || page.compression == COMPRESSION_ADOBE_DEFLATE)
@@ -59,8 +68,9 @@ void checkStrips(TIFF* tif, const WrittenPage& page, size_t index, std::vector<u
             mismatch(index, "has a strip of the wrong size");
         if (buffer.size() < size)
             buffer.resize(size);
-        if (TIFFReadRawStrip(tif, strip, buffer.data(), tmsize_t(size)) != tmsize_t(size)
-            || checksumOf(buffer.data(), size) != page.stripChecksums[strip])
+        const tmsize_t read = page.tiled ? TIFFReadRawTile(tif, strip, buffer.data(), tmsize_t(size))
+                                         : TIFFReadRawStrip(tif, strip, buffer.data(), tmsize_t(size));
+        if (read != tmsize_t(size) || checksumOf(buffer.data(), size) != page.stripChecksums[strip])
             mismatch(index, "has a strip that differs from what was encoded");
     }
 }

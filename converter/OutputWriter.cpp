@@ -48,7 +48,12 @@ void OutputWriter::setSampleTags(const PagePlan& plan)
     if (!page.outExtraSamples.empty())
         TIFFSetField(
             m_tif, TIFFTAG_EXTRASAMPLES, uint16_t(page.outExtraSamples.size()), page.outExtraSamples.data());
-    TIFFSetField(m_tif, TIFFTAG_ROWSPERSTRIP, plan.rowsPerStrip);
+    if (plan.tiled) {
+        TIFFSetField(m_tif, TIFFTAG_TILEWIDTH, plan.tileWidth);
+        TIFFSetField(m_tif, TIFFTAG_TILELENGTH, plan.rowsPerStrip);
+    } else {
+        TIFFSetField(m_tif, TIFFTAG_ROWSPERSTRIP, plan.rowsPerStripTag());
+    }
 }
 
 void OutputWriter::setCodecTags(const PagePlan& plan)
@@ -92,7 +97,10 @@ void OutputWriter::beginPage(const PagePlan& plan, TIFF* input)
     written.photometric = plan.format.method == Method::Jpeg && page.outSamplesPerPixel == 3
         ? uint16_t(PHOTOMETRIC_YCBCR)
         : page.outPhotometric;
-    written.rowsPerStrip = plan.rowsPerStrip;
+    written.tiled = plan.tiled;
+    written.tileWidth = plan.tileWidth;
+    written.tileHeight = plan.tiled ? plan.rowsPerStrip : 0;
+    written.rowsPerStrip = plan.tiled ? 0 : plan.rowsPerStripTag();
     written.jpegTables = plan.jpegTables;
     m_pages.push_back(std::move(written));
 }
@@ -100,7 +108,9 @@ void OutputWriter::beginPage(const PagePlan& plan, TIFF* input)
 void OutputWriter::writeStrip(uint32_t strip, const EncodedStrip& encoded)
 {
     const tmsize_t size = tmsize_t(encoded.size());
-    const tmsize_t written = TIFFWriteRawStrip(m_tif, strip, const_cast<uint8_t*>(encoded.data()), size);
+    uint8_t* data = const_cast<uint8_t*>(encoded.data());
+    const tmsize_t written = m_pages.back().tiled ? TIFFWriteRawTile(m_tif, strip, data, size)
+                                                  : TIFFWriteRawStrip(m_tif, strip, data, size);
     check(written == size, "disk full or not writable");
     m_pages.back().stripSizes.push_back(encoded.size());
     m_pages.back().stripChecksums.push_back(encoded.checksum);

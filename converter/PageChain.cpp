@@ -3,6 +3,7 @@
 #include "Failure.h"
 #include "Limits.h"
 
+#include <algorithm>
 #include <tiffio.h>
 
 namespace nconvert {
@@ -99,6 +100,25 @@ void checkDecodable(const InputFile& input, TIFF* tif, const PageLayout& page)
         refuse(page.index, "has an invalid tile size");
 }
 
+// Subsampled YCbCr whose blocks a lossless method can store as they are: 8-bit, contiguous, in strips
+// of whole block rows that libtiff decodes (not JPEG), each within the band cap.
+bool canKeepYCbCrBlocks(TIFF* tif, const PageLayout& page, Method method)
+{
+    const auto validFactor = [](uint16_t factor) { return factor == 1 || factor == 2 || factor == 4; };
+    if (!isLossless(method) || isCcitt(method) || page.compression == COMPRESSION_JPEG
+        || page.compression == COMPRESSION_OJPEG || page.bitsPerSample != 8 || page.samplesPerPixel != 3
+        || page.planarConfig != PLANARCONFIG_CONTIG || page.tiled || !validFactor(page.ycbcrSubH)
+        || !validFactor(page.ycbcrSubV))
+        return false;
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::min(rowsPerStrip, page.height);
+    const uint64_t blockRowBytes = (uint64_t(page.width) + page.ycbcrSubH - 1) / page.ycbcrSubH
+        * (page.ycbcrSubH * page.ycbcrSubV + 2);
+    return rowsPerStrip > 0 && (rowsPerStrip == page.height || rowsPerStrip % page.ycbcrSubV == 0)
+        && blockRowBytes * ((rowsPerStrip + page.ycbcrSubV - 1) / page.ycbcrSubV) <= kMaxBandBytes;
+}
+
 void chooseReadMode(TIFF* tif, PageLayout& page, Method method)
 {
     page.outPhotometric = page.photometric;
@@ -110,7 +130,9 @@ void chooseReadMode(TIFF* tif, PageLayout& page, Method method)
 
     const bool ycbcr = page.photometric == PHOTOMETRIC_YCBCR;
     const bool subsampled = page.ycbcrSubH != 1 || page.ycbcrSubV != 1;
-    if (page.compression == COMPRESSION_JPEG && ycbcr) {
+    if (ycbcr && subsampled && canKeepYCbCrBlocks(tif, page, method)) {
+        page.readMode = ReadMode::YCbCrBlocks;
+    } else if (page.compression == COMPRESSION_JPEG && ycbcr) {
         page.jpegToRgb = true;
         page.outPhotometric = PHOTOMETRIC_RGB;
         page.outPlanarConfig = PLANARCONFIG_CONTIG;

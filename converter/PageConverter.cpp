@@ -1,11 +1,12 @@
 #include "PageConverter.h"
 
-#include "DeflateCodec.h"
 #include "Failure.h"
 #include "JpegStripEncoder.h"
+#include "PredictorChoice.h"
 #include "RowSource.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tiffio.h>
 
 namespace nconvert {
@@ -58,13 +59,112 @@ std::future<EncodedStrip> readyStrip(EncodedStrip strip)
     return promise.get_future();
 }
 
-// Deflate's predictor is part of the page's tags, fixed before any strip is encoded: the one that suits
-// the start of the page.
-void choosePredictor(PagePlan& plan, const Pixels& pixels, uint32_t rows)
+// Encodes a page's strips (or tiles) in order and queues them for the output. The predictor is part of
+// the page's tags, fixed before any strip is encoded: the one that suits the start of the page.
+class StripEmitter {
+public:
+    StripEmitter(std::shared_ptr<PageJob> job, OutputQueue& queue, WorkerPool& pool, bool onlyPage)
+        : m_job(std::move(job))
+        , m_plan(m_job->plan)
+        , m_queue(queue)
+        , m_pool(pool)
+        , m_onlyPage(onlyPage)
+        , m_jpeg(m_plan.format.method == Method::Jpeg ? std::make_shared<JpegPage>() : nullptr)
+    {
+    }
+
+    // Fixes the page's predictor from `rows` rows in `format` (tiles: the first band, full width).
+    void choosePredictor(const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+    {
+        if (choosesPredictor(format.method))
+            m_plan.format.predictor
+                = choosePagePredictor(format, naturalPredictor(*m_plan.page), pixels, rows);
+        m_predictorChosen = true;
+    }
+
+    void emit(Pixels pixels, uint32_t rows)
+    {
+        const uint64_t bytes = m_plan.format.rowBytes() * rows;
+        if (!m_predictorChosen)
+            choosePredictor(m_plan.format, pixels.get(), rows);
+        // Uncompressed samples need no encoder: they are stored as they are, from this thread.
+        std::future<EncodedStrip> encoded;
+        if (m_plan.format.method == Method::None)
+            encoded = readyStrip(storeUncompressed(pixels, bytes));
+        else if (m_onlyPage && m_plan.stripCount() == 1) // nothing to overlap with: no thread needed
+            encoded = readyStrip(encodeStrip(m_plan.format, pixels.get(), rows));
+        else if (m_jpeg)
+            encoded = submitJpegStrip(m_pool, m_plan.format, std::move(pixels), rows, m_jpeg, !m_begun);
+        else
+            encoded = submitStrip(m_pool, m_plan.format, std::move(pixels), rows);
+        if (m_begun)
+            m_queue.addStrip(m_job, std::move(encoded), bytes);
+        else
+            m_queue.beginPage(m_job, std::move(encoded), bytes);
+        m_begun = true;
+    }
+
+    void finish() { m_queue.endPage(m_job); }
+
+private:
+    std::shared_ptr<PageJob> m_job;
+    PagePlan& m_plan;
+    OutputQueue& m_queue;
+    WorkerPool& m_pool;
+    bool m_onlyPage;
+    std::shared_ptr<JpegPage> m_jpeg;
+    bool m_predictorChosen = false;
+    bool m_begun = false;
+};
+
+void emitStrips(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
 {
-    const uint16_t predictor = naturalPredictor(*plan.page);
-    if (plan.format.method == Method::Deflate && predictor != PREDICTOR_NONE)
-        plan.format.predictor = chooseDeflatePredictor(plan.format, predictor, pixels.get(), rows);
+    for (uint16_t plane = 0; plane < plan.page->planes(); ++plane) {
+        for (uint32_t strip = 0; strip < plan.stripsPerPlane; ++strip) {
+            const uint32_t rows = plan.rowsInStrip(strip);
+            Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(plan.format.rowBytes() * rows);
+            source.read(plane, rows, pixels.get());
+            clearRowPadding(pixels.get(), plan.format, rows);
+            emitter.emit(std::move(pixels), rows);
+        }
+    }
+}
+
+// Tile `column` of a band of `rows` image rows; what lies beyond the image's right or bottom edge is
+// zero. Tile widths are multiples of 16 pixels, so every tile starts on a byte.
+Pixels cutTile(const PagePlan& plan, const uint8_t* band, uint32_t rows, uint32_t column)
+{
+    const uint64_t tileRowBytes = plan.format.rowBytes();
+    const uint64_t bandRowBytes = plan.page->rowBytes();
+    const uint64_t offset = uint64_t(column) * tileRowBytes;
+    const uint64_t copied = std::min(tileRowBytes, bandRowBytes - offset);
+    Pixels tile = std::make_shared_for_overwrite<uint8_t[]>(tileRowBytes * plan.rowsPerStrip);
+    for (uint32_t row = 0; row < plan.rowsPerStrip; ++row) {
+        uint8_t* target = tile.get() + row * tileRowBytes;
+        const uint64_t kept = row < rows ? copied : 0;
+        std::memcpy(target, band + row * bandRowBytes + offset, kept);
+        std::memset(target + kept, 0, tileRowBytes - kept);
+    }
+    return tile;
+}
+
+void emitTiles(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
+{
+    const PageLayout& page = *plan.page;
+    StripFormat bandFormat = plan.format;
+    bandFormat.width = page.width;
+    std::vector<uint8_t> band(page.rowBytes() * plan.rowsPerStrip);
+    for (uint16_t plane = 0; plane < page.planes(); ++plane) {
+        for (uint32_t top = 0; top < page.height; top += plan.rowsPerStrip) {
+            const uint32_t rows = std::min(plan.rowsPerStrip, page.height - top);
+            source.read(plane, rows, band.data());
+            clearRowPadding(band.data(), bandFormat, rows);
+            if (top == 0 && plane == 0) // a whole band tells more than the corner tile
+                emitter.choosePredictor(bandFormat, band.data(), rows);
+            for (uint32_t column = 0; column < plan.tilesAcross; ++column)
+                emitter.emit(cutTile(plan, band.data(), rows, column), plan.rowsPerStrip);
+        }
+    }
 }
 
 } // namespace
@@ -82,35 +182,12 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
     std::unique_ptr<RowSource> source = prefetched.pixels
         ? makeDecodedPageSource(page, std::move(prefetched.pixels))
         : makeRowSource(input, tif, sink, page, { &pool, &handles });
-    const auto jpeg = method == Method::Jpeg ? std::make_shared<JpegPage>() : nullptr;
-    bool begun = false;
-    for (uint16_t plane = 0; plane < page.planes(); ++plane) {
-        for (uint32_t strip = 0; strip < plan.stripsPerPlane; ++strip) {
-            const uint32_t rows = plan.rowsInStrip(strip);
-            const uint64_t bytes = plan.format.rowBytes() * rows;
-            Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
-            source->read(plane, rows, pixels.get());
-            clearRowPadding(pixels.get(), plan.format, rows);
-            if (!begun)
-                choosePredictor(plan, pixels, rows);
-            // Uncompressed samples need no encoder: they are stored as they are, from this thread.
-            std::future<EncodedStrip> encoded;
-            if (method == Method::None)
-                encoded = readyStrip(storeUncompressed(pixels, bytes));
-            else if (onlyPage && plan.stripCount() == 1) // nothing to overlap with: no thread needed
-                encoded = readyStrip(encodeStrip(plan.format, pixels.get(), rows));
-            else if (jpeg)
-                encoded = submitJpegStrip(pool, plan.format, std::move(pixels), rows, jpeg, !begun);
-            else
-                encoded = submitStrip(pool, plan.format, std::move(pixels), rows);
-            if (begun)
-                queue.addStrip(job, std::move(encoded), bytes);
-            else
-                queue.beginPage(job, std::move(encoded), bytes);
-            begun = true;
-        }
-    }
-    queue.endPage(job);
+    StripEmitter emitter(job, queue, pool, onlyPage);
+    if (plan.tiled)
+        emitTiles(plan, *source, emitter);
+    else
+        emitStrips(plan, *source, emitter);
+    emitter.finish();
 }
 
 } // namespace nconvert

@@ -10,6 +10,7 @@ enum class ReadMode {
     Scanlines, // strips, read row by row (one handle per plane when planes are separate)
     Tiles, // tiles, read one row of tiles at a time
     Rgba, // libtiff's RGBA interface: only for 8-bit subsampled YCbCr and old-style JPEG
+    YCbCrBlocks, // subsampled YCbCr kept as stored: strips of sample blocks, decoded by libtiff
 };
 
 // One page as found in the input, and the sample layout the output keeps for it.
@@ -43,9 +44,19 @@ struct PageLayout {
 
     uint16_t planes() const { return outPlanarConfig == 2 ? outSamplesPerPixel : 1; }
     uint16_t samplesPerPlanePixel() const { return outPlanarConfig == 2 ? 1 : outSamplesPerPixel; }
+    bool keepsYCbCrBlocks() const { return readMode == ReadMode::YCbCrBlocks; }
+    // One row as the codecs see it: a row of samples, or a row of YCbCr blocks (subH x subV luma
+    // samples, then Cb and Cr) that stands for ycbcrSubV image rows.
     uint64_t rowBytes() const
     {
+        if (keepsYCbCrBlocks())
+            return (uint64_t(width) + ycbcrSubH - 1) / ycbcrSubH * (uint64_t(ycbcrSubH) * ycbcrSubV + 2);
         return (uint64_t(width) * samplesPerPlanePixel() * outBitsPerSample + 7) / 8;
+    }
+    uint16_t imageRowsPerStoredRow() const { return keepsYCbCrBlocks() ? ycbcrSubV : 1; }
+    uint32_t storedRows() const
+    {
+        return uint32_t((uint64_t(height) + imageRowsPerStoredRow() - 1) / imageRowsPerStoredRow());
     }
     // One decoded row of one plane as the input stores it (before any interleaving).
     uint64_t inputPlaneRowBytes() const
@@ -53,7 +64,7 @@ struct PageLayout {
         const uint16_t samples = planarConfig == 2 ? 1 : samplesPerPixel;
         return (uint64_t(width) * samples * bitsPerSample + 7) / 8;
     }
-    uint64_t decodedBytes() const { return rowBytes() * height * planes(); }
+    uint64_t decodedBytes() const { return rowBytes() * storedRows() * planes(); }
     bool isBilevel() const
     {
         return outBitsPerSample == 1 && outSamplesPerPixel == 1

@@ -2,6 +2,7 @@
 
 #include "OwnStripDecoder.h"
 #include "PagePlan.h"
+#include "PredictorChoice.h"
 
 #include <tiffio.h>
 
@@ -53,8 +54,8 @@ PagePrefetch::PagePrefetch(
 
 bool PagePrefetch::encodedAhead(Method method, const PageLayout& page)
 {
-    // Deflate picks its predictor from the pixels, and the page's tags must say which.
-    const bool tagsKnown = method != Method::Deflate || naturalPredictor(page) == PREDICTOR_NONE;
+    // LZW+predictor and Deflate pick the predictor from the pixels, and the page's tags must say which.
+    const bool tagsKnown = !choosesPredictor(method) || naturalPredictor(page) == PREDICTOR_NONE;
     return tagsKnown && planPage(method, page).stripCount() == 1;
 }
 

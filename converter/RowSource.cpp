@@ -46,6 +46,8 @@ std::unique_ptr<RowSource> makeRowSource(
     sink.setPhase(Diagnostics::Phase::Pixels);
     if (page.readMode == ReadMode::Rgba)
         return makeRgbaSource(tif, sink, page);
+    if (page.readMode == ReadMode::YCbCrBlocks)
+        return makeYCbCrBlockSource(tif, sink, page);
     if (workers.pool && workers.handles) {
         if (const std::optional<uint32_t> rows = parallelStripRows(tif, page)) {
             const StripDecoding decoding { workers.pool, workers.handles, *rows,

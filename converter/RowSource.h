@@ -46,6 +46,8 @@ std::unique_ptr<RowSource> makeScanlineSource(
 std::unique_ptr<RowSource> makeParallelStripSource(const PageLayout& page, const StripDecoding& decoding);
 std::unique_ptr<RowSource> makeTileSource(TIFF* tif, Diagnostics& sink, const PageLayout& page);
 std::unique_ptr<RowSource> makeRgbaSource(TIFF* tif, Diagnostics& sink, const PageLayout& page);
+// Rows of YCbCr blocks as stored, strip by strip through libtiff's decoder.
+std::unique_ptr<RowSource> makeYCbCrBlockSource(TIFF* tif, Diagnostics& sink, const PageLayout& page);
 // The rows of a page decoded whole beforehand (page.rowBytes() bytes each).
 std::unique_ptr<RowSource> makeDecodedPageSource(
     const PageLayout& page, std::shared_ptr<const uint8_t[]> pixels);

@@ -261,7 +261,7 @@ TEST(NotApplicable, NamesThePageTheMethodCannotEncodeAndWritesNothing)
     } cases[] = {
         { 7, "CCITT G4 needs a black-and-white image (page 2 has 8-bit grey)\n" },
         { 5, "CCITT G3 needs a black-and-white image (page 2 has 8-bit grey)\n" },
-        { 8, "JPEG needs an 8-bit RGB, RGB with alpha or CMYK image (page 1 has 1-bit black-and-white)\n" },
+        { 8, "JPEG needs an 8-bit RGB or CMYK image without alpha (page 1 has 1-bit black-and-white)\n" },
     };
     for (const auto& c : cases) {
         const ProcessResult result = runConverter(c.method, folder + "/out.tif", input);

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ImageMagick and libvips cannot read subsampled YCbCr; libtiff's tiff2rgba turns it into RGB that
-// ImageMagick then compares.
+// ImageMagick and libvips cannot read subsampled YCbCr; libtiff's tiff2rgba turns input and output into
+// RGB that ImageMagick then compares.
 enum class PixelOracle { ImageMagick, Vips, Tiff2RgbaThenImageMagick };
 
 struct FixtureCase {
@@ -77,7 +77,7 @@ std::vector<FixtureCase> fixtureCases()
     {
         FixtureCase c { "rgba8_deflate", recipe(8, 4, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE) };
         c.recipe.extraSamples = { EXTRASAMPLE_UNASSALPHA };
-        c.jpegable = true;
+        c.jpegable = false; // refused: ImageMagick would read its JPEG colours premultiplied
         cases.push_back(c);
     }
     {
@@ -125,7 +125,7 @@ std::vector<FixtureCase> fixtureCases()
         c.recipe.ycbcrSubsampled = true;
         c.oracle = PixelOracle::Tiff2RgbaThenImageMagick;
         c.jpegable = true;
-        c.outputPhotometric = "RGB color";
+        c.naturalPredictor = PREDICTOR_NONE; // the blocks are kept as stored
         cases.push_back(c);
     }
     {
@@ -218,9 +218,7 @@ protected:
     {
         EXPECT_EQ(firstValue(page, "Compression Scheme"), expectedCompression(method));
         const uint16_t predictor = predictorOf(page);
-        if (method == 3)
-            EXPECT_EQ(predictor, c.naturalPredictor);
-        else if (method == 4)
+        if (method == 3 || method == 4)
             EXPECT_TRUE(predictor == PREDICTOR_NONE || predictor == c.naturalPredictor) << predictor;
         else
             EXPECT_EQ(predictor, PREDICTOR_NONE);
@@ -239,22 +237,28 @@ protected:
             : c.outputPhotometric               ? c.outputPhotometric
                                                 : firstValue(in, "Photometric Interpretation");
         EXPECT_EQ(firstValue(out, "Photometric Interpretation"), photometric);
+        if (method != 8) {
+            EXPECT_EQ(firstValue(out, "YCbCr Subsampling"), firstValue(in, "YCbCr Subsampling"));
+        }
     }
 
     void checkPixels(
         const std::string& input, const std::string& output, const FixtureCase& c, int method, int page)
     {
         std::string reference = input;
+        std::string result = output;
         if (c.oracle == PixelOracle::Tiff2RgbaThenImageMagick) {
             reference = s_folder + "/rgba-" + c.name + ".tif";
+            result = s_folder + "/rgba-out-" + c.name + ".tif";
             ASSERT_EQ(runProcess({ "tiff2rgba", "-c", "none", input, reference }).exitCode, 0);
+            ASSERT_EQ(runProcess({ "tiff2rgba", "-c", "none", output, result }).exitCode, 0);
         }
         if (method == 8)
-            EXPECT_GT(imageMagickPsnr(reference, output, page), 15.0) << "page " << page;
+            EXPECT_GT(imageMagickPsnr(reference, result, page), 15.0) << "page " << page;
         else if (c.oracle == PixelOracle::Vips)
             EXPECT_TRUE(vipsSamplesEqual(input, output, page, s_folder)) << "page " << page;
         else
-            EXPECT_EQ(imageMagickDifference(reference, output, page), "0") << "page " << page;
+            EXPECT_EQ(imageMagickDifference(reference, result, page), "0") << "page " << page;
     }
 
     static std::string s_folder;

@@ -1,0 +1,124 @@
+// The final check of a written file covers tiled pages like strips: the tile layout must be the one
+// written and every tile's bytes the encoded ones; libtiff decodes the tiles to the samples given.
+#include "Failure.h"
+#include "OutputVerifier.h"
+#include "OutputWriter.h"
+#include "PagePlan.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+using namespace nconvert;
+namespace fs = std::filesystem;
+
+namespace {
+
+PageLayout tiledGreyPage()
+{
+    PageLayout page;
+    page.width = 40; // three tiles across and down, the last ones partly outside the image
+    page.height = 40;
+    page.photometric = page.outPhotometric = PHOTOMETRIC_MINISBLACK;
+    page.bitsPerSample = page.outBitsPerSample = 8;
+    page.tiled = true;
+    page.tileWidth = 16;
+    page.tileHeight = 16;
+    page.readMode = ReadMode::Tiles;
+    return page;
+}
+
+std::vector<uint8_t> tilePixels(uint32_t tile)
+{
+    std::vector<uint8_t> pixels(16 * 16);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(tile * 29 + i % 16 * 3 + i / 16);
+    return pixels;
+}
+
+class TiledOutput : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/nconvert-output-XXXXXX";
+        m_folder = mkdtemp(pattern);
+        const std::string tagSource = m_folder + "/tags.tif";
+        TIFF* in = TIFFOpen(tagSource.c_str(), "w");
+        ASSERT_NE(in, nullptr);
+        TIFFSetField(in, TIFFTAG_IMAGEWIDTH, 1);
+        TIFFSetField(in, TIFFTAG_IMAGELENGTH, 1);
+        TIFFSetField(in, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(in, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        const uint8_t pixel = 0;
+        TIFFWriteEncodedStrip(in, 0, const_cast<uint8_t*>(&pixel), 1);
+        TIFFClose(in);
+        m_tags = TIFFOpen(tagSource.c_str(), "r");
+        ASSERT_NE(m_tags, nullptr);
+        m_path = m_folder + "/out.tif";
+        m_fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(m_fd, 0);
+    }
+
+    void TearDown() override
+    {
+        if (m_tags)
+            TIFFClose(m_tags);
+        if (m_fd >= 0)
+            close(m_fd);
+        fs::remove_all(m_folder);
+    }
+
+    std::vector<WrittenPage> writeTiles(const PagePlan& plan)
+    {
+        OutputWriter writer(m_fd, false);
+        writer.beginPage(plan, m_tags);
+        for (uint32_t tile = 0; tile < plan.stripCount(); ++tile) {
+            const std::vector<uint8_t> pixels = tilePixels(tile);
+            writer.writeStrip(tile, encodeStrip(plan.format, pixels.data(), 16));
+        }
+        writer.endPage();
+        writer.finish();
+        return writer.pages();
+    }
+
+    std::string m_folder;
+    std::string m_path;
+    TIFF* m_tags = nullptr;
+    int m_fd = -1;
+};
+
+TEST_F(TiledOutput, TilesAreCheckedLikeStripsAndDecodeToTheirSamples)
+{
+    const PageLayout page = tiledGreyPage();
+    const PagePlan plan = planPage(Method::Lzw, page);
+    ASSERT_TRUE(plan.tiled);
+    ASSERT_EQ(plan.stripCount(), 9U);
+    const std::vector<WrittenPage> written = writeTiles(plan);
+    EXPECT_NO_THROW(verifyOutput(m_fd, written));
+
+    TIFF* tif = TIFFOpen(m_path.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    EXPECT_TRUE(TIFFIsTiled(tif));
+    std::vector<uint8_t> decoded(16 * 16);
+    for (uint32_t tile = 0; tile < 9; ++tile) {
+        ASSERT_EQ(TIFFReadEncodedTile(tif, tile, decoded.data(), tmsize_t(decoded.size())), 256);
+        EXPECT_EQ(decoded, tilePixels(tile)) << "tile " << tile;
+    }
+    const uint64_t offset = TIFFGetStrileOffset(tif, 4);
+    TIFFClose(tif);
+
+    std::vector<WrittenPage> asStrips = written;
+    asStrips[0].tiled = false;
+    asStrips[0].rowsPerStrip = 16;
+    EXPECT_THROW(verifyOutput(m_fd, asStrips), Failure);
+
+    uint8_t byte = 0;
+    ASSERT_EQ(pread(m_fd, &byte, 1, off_t(offset + 1)), 1);
+    byte ^= 0x10;
+    ASSERT_EQ(pwrite(m_fd, &byte, 1, off_t(offset + 1)), 1);
+    EXPECT_THROW(verifyOutput(m_fd, written), Failure);
+}
+
+} // namespace
