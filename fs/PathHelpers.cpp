@@ -1,7 +1,6 @@
 #include "fs/PathHelpers.h"
 
 #include "platform/ErrorTrap.h"
-#include "platform/EventPump.h"
 #include "platform/SystemFolders.h"
 
 #include <QFile>
@@ -63,9 +62,8 @@ QString cleanPath(const QString& path)
     return kSeparator + collapseDoubledSeparators(path.mid(restStart));
 }
 
-void quietDelete(const QString& path, EventPump& pump)
+void quietDelete(const QString& path)
 {
-    pump.processEvents();
     if (path.isEmpty())
         return;
     const QByteArray encoded = QFile::encodeName(path);

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class EventPump;
 class SystemFolders;
 
 // True when something (file or folder) exists at the path.
@@ -18,9 +17,8 @@ QString folderPart(const QString& path);
 QString namePart(const QString& path);
 // Collapses doubled separators; a leading run of "/" becomes exactly one.
 QString cleanPath(const QString& path);
-// Turns the event pump once, then deletes one file, read-only or not (never a folder).
-// Failures are ignored.
-void quietDelete(const QString& path, EventPump& pump);
+// Deletes one file, read-only or not (never a folder). Failures are ignored.
+void quietDelete(const QString& path);
 // Copies a regular file src over dst (written beside dst, then renamed over it); an existing
 // read-only dst is left alone. Failures are ignored.
 void quietCopy(const QString& src, const QString& dst);

@@ -1,6 +1,5 @@
 #include "fs/PathHelpers.h"
 #include "platform/ErrorTrap.h"
-#include "tests/support/CountingEventPump.h"
 #include "tests/support/FixedSystemFolders.h"
 
 #include <QDir>
@@ -129,17 +128,15 @@ private slots:
 
     void quietDeleteRemovesReadOnlyFileAndNothingElse()
     {
-        CountingEventPump pump;
         writeFile(at("locked.tif"), "x");
         QVERIFY(::chmod(QFile::encodeName(at("locked.tif")).constData(), 0444) == 0);
-        quietDelete(at("locked.tif"), pump);
+        quietDelete(at("locked.tif"));
         QVERIFY(!QFileInfo::exists(at("locked.tif")));
 
-        quietDelete(at("never-there.tif"), pump);
+        quietDelete(at("never-there.tif"));
         QVERIFY(QDir(m_dir.path()).mkdir("keep"));
-        quietDelete(at("keep"), pump);
+        quietDelete(at("keep"));
         QVERIFY(QFileInfo(at("keep")).isDir());
-        QCOMPARE(pump.calls, 3);
     }
 
     void guardedCopy_data()
