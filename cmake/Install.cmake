@@ -9,10 +9,7 @@
 #   share/applications/velmora.desktop
 #   share/icons/hicolor/scalable/apps/velmora.svg (and 256x256/apps/velmora.png)
 # The converter travels inside the program, so it is not installed on its own.
-add_subdirectory(${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/assets)
-if(TARGET velmora)
-  add_dependencies(velmora velmora_assets) # a build of the program always has its program folder complete
-endif()
+# The assets are built by assets/CMakeLists.txt, which sets VELMORA_SAMPLE_FILES and VELMORA_POINTER_FILES.
 
 set(VELMORA_PROGRAM_DESTINATION lib/velmora)
 

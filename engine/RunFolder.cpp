@@ -1,7 +1,7 @@
 #include "engine/RunFolder.h"
 
 #include "engine/ReducedName.h"
-#include "platform/ErrorTrap.h"
+#include "platform/AppError.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,19 +3,20 @@
 #include "fs/DirectoryReader.h"
 #include "fs/PathHelpers.h"
 #include "fs/SystemError.h"
-#include "platform/ErrorTrap.h"
 #include "platform/EventPump.h"
 
 #include <QFile>
 #include <cerrno>
 #include <climits>
+#include <exception>
+#include <functional>
 
 namespace {
-const QString kScanLocation = QStringLiteral("in Tamsel2021/08/31.AddFolder.GetSubDirectories2016 ");
-// Line numbers of the scan's trapped statements.
-constexpr int kLineVisitFolder = 104;
-constexpr int kLineScanDeeper = 118;
-constexpr int kLineAddFound = 122;
+const QString kUnknownFailure = QStringLiteral("Unknown error");
+// Line numbers of the scan's statements, as the "Application Error" box names them.
+constexpr int kScanLineVisitFolder = 104;
+constexpr int kScanLineScanDeeper = 118;
+constexpr int kScanLineAddFound = 122;
 
 // Folders whose listing fails this way have gone or are closed to us: they leave the list quietly.
 bool isGoneOrDenied(int errorNumber)
@@ -54,24 +55,36 @@ void visitFolder(const QString& folder, QStringList& folderList, QStringList& fo
         throwSystemError(subfolders.errorNumber);
     folderList.removeOne(folder);
 }
+// Runs one statement of the scan; a failure is recorded with the statement's line and the scan goes on.
+void runStatement(int line, QList<ScanFailure>& failures, const std::function<void()>& statement)
+{
+    try {
+        statement();
+    } catch (const std::exception& failure) {
+        failures.append({ QString::fromUtf8(failure.what()), line });
+    } catch (...) {
+        failures.append({ kUnknownFailure, line });
+    }
+}
 } // namespace
 
-void GetSubDirectories2016(
-    QStringList& folderList, bool deep, EventPump& pump, Dialogs& dialogs, QWidget* owner)
+QList<ScanFailure> GetSubDirectories2016(QStringList& folderList, bool deep, EventPump& pump)
 {
-    ErrorTrap trap = ErrorTrap::withLocationText(dialogs, owner, kScanLocation);
+    QList<ScanFailure> failures;
     QStringList found;
     const QStringList visiting = folderList;
     for (const QString& folder : visiting)
-        trap.stepAt(kLineVisitFolder, [&] { visitFolder(folder, folderList, found, pump); });
+        runStatement(kScanLineVisitFolder, failures, [&] { visitFolder(folder, folderList, found, pump); });
     if (deep && !found.isEmpty())
-        trap.stepAt(kLineScanDeeper, [&] { GetSubDirectories2016(found, true, pump, dialogs, owner); });
+        runStatement(kScanLineScanDeeper, failures,
+            [&] { failures.append(GetSubDirectories2016(found, true, pump)); });
     for (const QString& subfolder : found) {
-        trap.stepAt(kLineAddFound, [&] {
+        runStatement(kScanLineAddFound, failures, [&] {
             if (!folderExists(subfolder))
                 return;
             pump.processEvents();
             folderList.append(subfolder);
         });
     }
+    return failures;
 }

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-class Dialogs;
 class EventPump;
-class QWidget;
+
+// One statement of the folder scan that failed; the scan went on after it.
+struct ScanFailure {
+    QString description; // the system's text, e.g. "Too many open files"
+    int line; // the statement: 104 visiting a folder, 118 scanning deeper, 122 adding a found folder
+};
 
 // Appends the subfolders of every folder in the list, level by level (entries end with "/").
-// deep=false adds one level only.
-void GetSubDirectories2016(
-    QStringList& folderList, bool deep, EventPump& pump, Dialogs& dialogs, QWidget* owner);
+// deep=false adds one level only. Folders that are gone or closed to us leave the list quietly;
+// any other failure is returned, in the order they happened, for the caller to show.
+[[nodiscard]] QList<ScanFailure> GetSubDirectories2016(QStringList& folderList, bool deep, EventPump& pump);
 // Names of the regular files in folder matching the wildcard pattern (case-insensitive).
 QStringList folderFileListing(const QString& folder, const QString& pattern);
 // True for names the program cannot handle (control characters, "?", undecodable bytes).

@@ -1,8 +1,5 @@
 #include "fs/PathHelpers.h"
 
-#include "platform/ErrorTrap.h"
-#include "platform/SystemFolders.h"
-
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +49,13 @@ QString namePart(const QString& path)
     return path.mid(path.lastIndexOf(kSeparator) + 1);
 }
 
+QString fileInFolder(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(kSeparator))
+        return folder + name;
+    return folder + kSeparator + name;
+}
+
 QString cleanPath(const QString& path)
 {
     if (!path.startsWith(kSeparator))
@@ -76,22 +80,4 @@ void quietDelete(const QString& path)
         ::chmod(encoded.constData(), info.st_mode | S_IWUSR);
         ::unlink(encoded.constData());
     }
-}
-
-void guardedCopy(const QString& src, const QString& dst)
-{
-    if (src.trimmed().isEmpty() || dst.trimmed().isEmpty())
-        return;
-    const QString cleanSource = cleanPath(src);
-    const QString cleanDestination = cleanPath(dst);
-    if (isRegularFile(cleanSource) && folderExists(folderPart(cleanDestination)))
-        quietCopy(cleanSource, cleanDestination);
-}
-
-QString desktopFolderWithSeparator(const SystemFolders& folders)
-{
-    const QString desktop = folders.desktopFolder();
-    if (desktop.isEmpty())
-        throw AppError("Invalid procedure call or argument");
-    return desktop.endsWith(kSeparator) ? desktop : desktop + kSeparator;
 }

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class SystemFolders;
-
 // True when something (file or folder) exists at the path.
 bool fileExists(const QString& path);
 // True only for an existing regular file (symbolic links followed); never opens it, so a named
@@ -15,14 +13,9 @@ bool folderExists(const QString& path);
 QString folderPart(const QString& path);
 // Everything after the last "/" (the whole text when there is none).
 QString namePart(const QString& path);
+// A file name joined to a folder with exactly one "/" between them.
+QString fileInFolder(const QString& folder, const QString& name);
 // Collapses doubled separators; a leading run of "/" becomes exactly one.
 QString cleanPath(const QString& path);
 // Deletes one file, read-only or not (never a folder). Failures are ignored.
 void quietDelete(const QString& path);
-// Copies a regular file src over dst (written beside dst, then renamed over it); an existing
-// read-only dst is left alone. Failures are ignored.
-void quietCopy(const QString& src, const QString& dst);
-// Quiet copy after clean-up, only when src is a regular file and dst's folder exists.
-void guardedCopy(const QString& src, const QString& dst);
-// The desktop folder with a trailing "/"; throws AppError when it is unknown.
-QString desktopFolderWithSeparator(const SystemFolders& folders);

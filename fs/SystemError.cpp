@@ -1,6 +1,6 @@
 #include "fs/SystemError.h"
 
-#include "platform/ErrorTrap.h"
+#include "platform/AppError.h"
 
 #include <cstring>
 

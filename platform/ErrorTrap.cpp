@@ -8,20 +8,10 @@ const QString kUnknownFailure = QStringLiteral("Unknown error");
 } // namespace
 
 ErrorTrap::ErrorTrap(Dialogs& dialogs, QWidget* owner, const QString& location)
-    : ErrorTrap(dialogs, owner, kHandlerLocationPrefix + location + QLatin1Char(' '), true)
-{
-}
-
-ErrorTrap::ErrorTrap(Dialogs& dialogs, QWidget* owner, const QString& locationText, bool)
     : m_dialogs(dialogs)
     , m_owner(owner)
-    , m_locationText(locationText)
+    , m_locationText(kHandlerLocationPrefix + location + QLatin1Char(' '))
 {
-}
-
-ErrorTrap ErrorTrap::withLocationText(Dialogs& dialogs, QWidget* owner, const QString& locationText)
-{
-    return ErrorTrap(dialogs, owner, locationText, true);
 }
 
 bool ErrorTrap::step(const std::function<void()>& statement)

@@ -1,20 +1,14 @@
 #pragma once
 
+#include "platform/AppError.h"
+
 #include <QString>
 #include <functional>
-#include <stdexcept>
 
 class Dialogs;
 class QWidget;
 
 inline constexpr const char* kSupportAddress = "support@kestrova.example";
-
-// A failure of one statement inside a trapped handler; its text is the
-// description shown in the "Application Error" box.
-class AppError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Runs the statements of one handler as numbered steps (100, 102, 104, ...).
 // A step that throws shows the "Application Error" box naming the location and
@@ -23,8 +17,6 @@ class ErrorTrap {
 public:
     // location: e.g. "Form1.PushButton2_Click" (shown as "in Molvane2021/08/31.<location> ").
     ErrorTrap(Dialogs& dialogs, QWidget* owner, const QString& location);
-    // Full location text, used as it stands (the folder scan's own location).
-    static ErrorTrap withLocationText(Dialogs& dialogs, QWidget* owner, const QString& locationText);
 
     // Runs one statement; returns false when it failed (and the box was shown).
     // Any std::exception counts as a failure; its what() is the description.
@@ -35,10 +27,11 @@ public:
     // Line number the next step will carry.
     int nextLine() const { return m_line; }
 
+    // The box's text for a failure at line of the code at locationText (e.g. "in
+    // Molvane2021/08/31.Form1.Form_Load ").
     static QString messageText(const QString& description, const QString& locationText, int line);
 
 private:
-    ErrorTrap(Dialogs& dialogs, QWidget* owner, const QString& locationText, bool);
     Dialogs& m_dialogs;
     QWidget* m_owner;
     QString m_locationText;

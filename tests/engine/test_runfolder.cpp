@@ -1,7 +1,8 @@
 #include "engine/ReducedName.h"
 #include "engine/RunFolder.h"
 #include "engine/image/ConverterImage.h"
-#include "platform/ErrorTrap.h"
+#include "platform/AppError.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,6 @@
 #include <sys/time.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 int modeOf(const QString& path)
 {
@@ -81,7 +76,7 @@ private slots:
     void deployedConverterIsByteIdenticalAndExecutable()
     {
         const QByteArray image = embeddedConverterImage();
-        const QByteArray built = readAll(QStringLiteral(NCONVERT_FILE));
+        const QByteArray built = testfiles::readAll(QStringLiteral(NCONVERT_FILE));
         QVERIFY(!built.isEmpty());
         QCOMPARE(image.size(), built.size());
         QVERIFY(image == built);
@@ -89,7 +84,7 @@ private slots:
         QTemporaryDir temp;
         RunFolder folder(temp.path());
         folder.deployConverter(image);
-        const QByteArray written = readAll(folder.converterPath());
+        const QByteArray written = testfiles::readAll(folder.converterPath());
         QCOMPARE(written.size(), image.size());
         QVERIFY(written == image);
         QCOMPARE(modeOf(folder.converterPath()), 0700);

@@ -42,7 +42,7 @@ private slots:
         CountingEventPump pump;
         const QString scrambled = ScrambleText(paths, key, &pump);
         QCOMPARE(scrambled.size(), paths.toUtf8().size());
-        QCOMPARE(pump.calls, scrambled.size());
+        QCOMPARE(ScrambleText(paths, key), scrambled); // letting window events run changes nothing stored
         for (const QChar stored : scrambled)
             QVERIFY(stored.unicode() >= 1 && stored.unicode() <= 255);
         QCOMPARE(UnscrambleText(scrambled, key), paths);

@@ -1,18 +1,10 @@
 #include "fs/FileAttributes.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
-
-namespace {
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-} // namespace
 
 class FileAttributesTest : public QObject {
     Q_OBJECT
@@ -25,10 +17,10 @@ private slots:
     void attributes()
     {
         QVERIFY(QDir(m_dir.path()).mkpath("attr/.hiddenfolder"));
-        writeFile(at("attr/plain.tif"), "x");
-        writeFile(at("attr/.dot.tif"), "x");
-        writeFile(at("attr/.readonly.tif"), "x");
-        writeFile(at("attr/readonly.tif"), "x");
+        testfiles::writeFile(at("attr/plain.tif"), "x");
+        testfiles::writeFile(at("attr/.dot.tif"), "x");
+        testfiles::writeFile(at("attr/.readonly.tif"), "x");
+        testfiles::writeFile(at("attr/readonly.tif"), "x");
         QVERIFY(::chmod(QFile::encodeName(at("attr/.readonly.tif")).constData(), 0444) == 0);
         QVERIFY(::chmod(QFile::encodeName(at("attr/readonly.tif")).constData(), 0444) == 0);
 

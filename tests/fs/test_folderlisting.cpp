@@ -1,5 +1,6 @@
 #include "fs/FolderScan.h"
 #include "fs/WildcardMatch.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,11 +12,6 @@ class FolderListingTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
-    void writeFile(const QString& name)
-    {
-        QFile file(m_dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
     // The directory's own order, restricted to the expected names.
     QStringList inDirectoryOrder(const QStringList& names) const
     {
@@ -35,7 +31,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         for (const char* name : { "x.tif", "y.TIF", ".hidden.tif", "noext", "a.b.c", "~temp.tif" })
-            writeFile(QString::fromLatin1(name));
+            testfiles::writeFile(m_dir.filePath(QString::fromLatin1(name)), QByteArray());
         QVERIFY(QDir(m_dir.path()).mkdir("folder.tif"));
         QVERIFY(::mkfifo(QFile::encodeName(m_dir.filePath("pipe.tif")).constData(), 0600) == 0);
         QVERIFY(QFile::link(m_dir.filePath("x.tif"), m_dir.filePath("link.tif")));

@@ -1,20 +1,32 @@
 #include "fs/FolderScan.h"
-#include "platform/ErrorTrap.h"
-#include "tests/support/CountingEventPump.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "platform/AppError.h"
+#include "platform/EventPump.h"
+#include "tests/support/NoFreeDescriptors.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/resource.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// Records the folders already in the list each time the scan lets window events run, so a test
+// sees that the window stays alive while the scan goes on.
+class ListWatchingPump : public EventPump {
+public:
+    void processEvents() override { seen.append(watched ? watched->size() : -1); }
+    const QStringList* watched = nullptr;
+    QList<qsizetype> seen;
+};
+} // namespace
 
 class FolderScanTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    ScriptedDialogs m_dialogs;
-    CountingEventPump m_pump;
+    ListWatchingPump m_pump;
+    QList<ScanFailure> m_failures;
 
     QString root(const QString& name) const { return m_dir.filePath(name) + QLatin1Char('/'); }
     void makeFolders(const QString& top, const QStringList& relative)
@@ -25,7 +37,7 @@ class FolderScanTest : public QObject {
     QStringList scan(const QString& top, bool deep = true)
     {
         QStringList folders { root(top) };
-        GetSubDirectories2016(folders, deep, m_pump, m_dialogs, nullptr);
+        m_failures = GetSubDirectories2016(folders, deep, m_pump);
         return folders;
     }
 
@@ -37,10 +49,11 @@ private slots:
     }
     void init()
     {
-        m_dialogs.shown.clear();
-        m_pump.calls = 0;
+        m_failures.clear();
+        m_pump.seen.clear();
+        m_pump.watched = nullptr;
     }
-    void cleanup() { QVERIFY2(m_dialogs.shown.isEmpty(), "the scan reported an error"); }
+    void cleanup() { QVERIFY2(m_failures.isEmpty(), "the scan reported a failure"); }
 
     void levelOrder()
     {
@@ -52,8 +65,19 @@ private slots:
         // One level down in the directory's own order, then two levels down.
         QCOMPARE(QSet<QString>({ found[1], found[2] }), QSet<QString>({ a + "B/", a + "D/" }));
         QCOMPARE(found[3], a + "B/C/");
-        // Once per visited folder (A, B, D, C), per subfolder entry (B, D, C), per folder added (C, B, D, C).
-        QCOMPARE(m_pump.calls, 11);
+    }
+
+    void windowEventsRunWhileFoldersAreAdded()
+    {
+        makeFolders("W", { "B/C", "D" });
+        QStringList folders { root("W") };
+        m_pump.watched = &folders;
+        m_failures = GetSubDirectories2016(folders, true, m_pump);
+        QCOMPARE(folders.size(), 4);
+        // Events run before the scan has added anything and again as the found folders are added.
+        QVERIFY(!m_pump.seen.isEmpty());
+        QCOMPARE(m_pump.seen.first(), 1);
+        QVERIFY(m_pump.seen.contains(3));
     }
 
     void shallowScanTakesOneLevel()
@@ -112,33 +136,25 @@ private slots:
         makeFolders("G", { "C" });
         QStringList folders { root("F"), root("G") };
         // With no file descriptor left, every folder listing fails with "too many open files".
-        rlimit saved;
-        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
-        const int lowestFree = ::dup(0);
-        ::close(lowestFree);
-        rlimit exhausted = saved;
-        exhausted.rlim_cur = lowestFree;
-        QVERIFY(::setrlimit(RLIMIT_NOFILE, &exhausted) == 0);
-        GetSubDirectories2016(folders, true, m_pump, m_dialogs, nullptr);
+        NoFreeDescriptors descriptors;
+        descriptors.exhaust();
+        const QList<ScanFailure> failures = GetSubDirectories2016(folders, true, m_pump);
         bool listingThrew = false;
         try {
             folderFileListing(root("F"), "*.*");
         } catch (const AppError&) {
             listingThrew = true;
         }
-        ::setrlimit(RLIMIT_NOFILE, &saved);
+        descriptors.restore();
 
         QVERIFY(listingThrew);
         QCOMPARE(folders, QStringList({ root("F"), root("G") }));
-        const QStringList texts = m_dialogs.errorTexts();
-        QCOMPARE(texts.size(), 2);
-        for (const QString& text : texts)
-            QVERIFY2(
-                text.endsWith(
-                    "\r\nin Tamsel2021/08/31.AddFolder.GetSubDirectories2016 at line 104\r\rPlease email "
-                    "screenshot of this message to support@kestrova.example"),
-                qPrintable(text));
-        m_dialogs.shown.clear();
+        // One failure per folder that could not be visited, with the system's text and the visiting line.
+        QCOMPARE(failures.size(), 2);
+        for (const ScanFailure& failure : failures) {
+            QCOMPARE(failure.description, QString::fromUtf8(std::strerror(EMFILE)));
+            QCOMPARE(failure.line, 104);
+        }
     }
 
     void unreadableFolderDisappearsSiblingsStay()

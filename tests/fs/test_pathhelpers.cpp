@@ -1,27 +1,11 @@
 #include "fs/PathHelpers.h"
-#include "platform/ErrorTrap.h"
-#include "tests/support/FixedSystemFolders.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-} // namespace
 
 class PathHelpersTest : public QObject {
     Q_OBJECT
@@ -99,9 +83,27 @@ private slots:
         QCOMPARE(namePart(path), name);
     }
 
+    void fileInFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("folder without separator") << "/opt/velmora"
+                                                  << "/opt/velmora/Samples";
+        QTest::newRow("folder with separator") << "/opt/velmora/"
+                                               << "/opt/velmora/Samples";
+        QTest::newRow("root") << "/"
+                              << "/Samples";
+    }
+    void fileInFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, joined);
+        QCOMPARE(::fileInFolder(folder, QStringLiteral("Samples")), joined);
+    }
+
     void existenceTests()
     {
-        writeFile(at("file.tif"), "x");
+        testfiles::writeFile(at("file.tif"));
         QVERIFY(QDir(m_dir.path()).mkdir("sub"));
         QVERIFY(::mkfifo(QFile::encodeName(at("pipe.tif")).constData(), 0600) == 0);
         QVERIFY(QFile::link(at("file.tif"), at("link.tif")));
@@ -128,7 +130,7 @@ private slots:
 
     void quietDeleteRemovesReadOnlyFileAndNothingElse()
     {
-        writeFile(at("locked.tif"), "x");
+        testfiles::writeFile(at("locked.tif"));
         QVERIFY(::chmod(QFile::encodeName(at("locked.tif")).constData(), 0444) == 0);
         quietDelete(at("locked.tif"));
         QVERIFY(!QFileInfo::exists(at("locked.tif")));
@@ -137,67 +139,6 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkdir("keep"));
         quietDelete(at("keep"));
         QVERIFY(QFileInfo(at("keep")).isDir());
-    }
-
-    void guardedCopy_data()
-    {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("destination");
-        QTest::addColumn<QByteArray>("expected"); // contents of copy/out.tif afterwards
-        QTest::newRow("both valid overwrites") << "copy/in.tif"
-                                               << "copy/out.tif" << QByteArray("new");
-        QTest::newRow("doubled separators cleaned") << "copy//in.tif"
-                                                    << "copy//out.tif" << QByteArray("new");
-        QTest::newRow("missing source") << "copy/none.tif"
-                                        << "copy/out.tif" << QByteArray("old");
-        QTest::newRow("wildcard source") << "copy/*.tif"
-                                         << "copy/out.tif" << QByteArray("old");
-        QTest::newRow("source is a folder") << "copy/sub"
-                                            << "copy/out.tif" << QByteArray("old");
-        QTest::newRow("blank source") << "  "
-                                      << "copy/out.tif" << QByteArray("old");
-        QTest::newRow("missing destination folder") << "copy/in.tif"
-                                                    << "copy/nowhere/out.tif" << QByteArray("old");
-    }
-    void guardedCopy()
-    {
-        QFETCH(QString, source);
-        QFETCH(QString, destination);
-        QFETCH(QByteArray, expected);
-        QDir(at("copy")).removeRecursively();
-        QVERIFY(QDir(m_dir.path()).mkpath("copy/sub"));
-        writeFile(at("copy/in.tif"), "new");
-        writeFile(at("copy/out.tif"), "old");
-        const QString fullSource = source.trimmed().isEmpty() ? source : at(source);
-        ::guardedCopy(fullSource, at(destination));
-        QCOMPARE(contentsOf(at("copy/out.tif")), expected);
-        QVERIFY(!QFileInfo::exists(at("copy/nowhere")));
-        // Nothing is left beside the destination.
-        QCOMPARE(QDir(at("copy")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-            QStringList({ "in.tif", "out.tif" }));
-    }
-
-    void quietCopyLeavesReadOnlyDestination()
-    {
-        QVERIFY(QDir(m_dir.path()).mkpath("ro"));
-        writeFile(at("ro/in.tif"), "new");
-        writeFile(at("ro/out.tif"), "old");
-        QVERIFY(::chmod(QFile::encodeName(at("ro/out.tif")).constData(), 0444) == 0);
-        quietCopy(at("ro/in.tif"), at("ro/out.tif"));
-        QCOMPARE(contentsOf(at("ro/out.tif")), QByteArray("old"));
-        quietCopy(at("ro/in.tif"), at("ro/fresh.tif"));
-        QCOMPARE(contentsOf(at("ro/fresh.tif")), QByteArray("new"));
-        const QString longestName = QString(251, QLatin1Char('n')) + ".tif"; // 255 bytes, the most allowed
-        quietCopy(at("ro/in.tif"), at("ro/" + longestName));
-        QCOMPARE(contentsOf(at("ro/" + longestName)), QByteArray("new"));
-    }
-
-    void desktopFolderEndsWithSeparator()
-    {
-        QCOMPARE(desktopFolderWithSeparator(FixedSystemFolders("/p", "/t", "/home/u/Desktop")),
-            QStringLiteral("/home/u/Desktop/"));
-        QCOMPARE(desktopFolderWithSeparator(FixedSystemFolders("/p", "/t", "/")), QStringLiteral("/"));
-        QVERIFY_THROWS_EXCEPTION(AppError, desktopFolderWithSeparator(FixedSystemFolders("/p", "/t", "")));
     }
 };
 

@@ -32,8 +32,7 @@ private slots:
     void everyFailureIsReportedWithItsOwnLine()
     {
         ScriptedDialogs dialogs;
-        ErrorTrap trap = ErrorTrap::withLocationText(
-            dialogs, nullptr, QStringLiteral("in Tamsel2021/08/31.AddFolder.GetSubDirectories2016 "));
+        ErrorTrap trap(dialogs, nullptr, QStringLiteral("Form1.PushButton3_Click"));
         trap.step([] { (void)std::vector<int>().at(3); }); // a standard library failure
         trap.stepAt(500, [] { throw AppError("Path not found"); });
         trap.step([] { throw AppError("Permission denied"); });
@@ -41,9 +40,9 @@ private slots:
         const QStringList texts = dialogs.errorTexts();
         QCOMPARE(texts.size(), 3);
         QVERIFY(texts[0].contains(
-            QStringLiteral("\r\nin Tamsel2021/08/31.AddFolder.GetSubDirectories2016 at line 100\r\r")));
+            QStringLiteral("\r\nin Molvane2021/08/31.Form1.PushButton3_Click at line 100\r\r")));
         QCOMPARE(texts[1],
-            QStringLiteral("Path not found\r\nin Tamsel2021/08/31.AddFolder.GetSubDirectories2016 at line "
+            QStringLiteral("Path not found\r\nin Molvane2021/08/31.Form1.PushButton3_Click at line "
                            "500\r\rPlease email screenshot of this message to support@kestrova.example"));
         QVERIFY(texts[2].startsWith(QStringLiteral("Permission denied\r\n")));
         QVERIFY(texts[2].contains(QStringLiteral(" at line 102\r\r")));

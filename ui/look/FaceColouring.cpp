@@ -2,7 +2,6 @@
 
 #include "fs/FileAttributes.h"
 #include "fs/PathHelpers.h"
-#include "ui/look/PointerFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -54,10 +54,3 @@ QCursor loadDragPointer(const QString& programFolder)
     const QString path = fileInFolder(programFolder, QString::fromLatin1(kDragPointerFile));
     return loadPointerFile(path).value_or(QCursor(Qt::ArrowCursor));
 }
-
-QString fileInFolder(const QString& folder, const QString& name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}

@@ -16,6 +16,3 @@ std::optional<QCursor> loadPointerFile(const QString& path);
 std::optional<QCursor> loadHandPointer(const QString& programFolder);
 // "drag.ico" in the program folder; the arrow when the file is missing or unreadable.
 QCursor loadDragPointer(const QString& programFolder);
-
-// A file name joined to a folder with exactly one "/" between them.
-QString fileInFolder(const QString& folder, const QString& name);

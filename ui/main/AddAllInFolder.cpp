@@ -1,6 +1,7 @@
 #include "ui/main/AddAllInFolder.h"
 
 #include "engine/AppSettings.h"
+#include "engine/FolderFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"

@@ -1,38 +1,27 @@
 #include "ui/main/FolderAdder.h"
 
-#include "fs/FileAttributes.h"
+#include "engine/FolderFiles.h"
 #include "fs/FolderScan.h"
-#include "fs/PathHelpers.h"
+#include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/EventPump.h"
 
-QString patternForExtension(const QString& extension)
-{
-    return QStringLiteral("*.") + extension;
-}
+namespace {
+const QString kScanLocation = QStringLiteral("in Tamsel2021/08/31.AddFolder.GetSubDirectories2016 ");
 
-bool isDroppedFolder(const QString& path)
+void showScanFailures(const QList<ScanFailure>& failures, FolderTreeContext& context)
 {
-    if (!folderExists(path))
-        return false;
-    const int attributes = fileAttributes(path);
-    return attributes >= 0 && (attributes & kAttrFolder) != 0;
+    for (const ScanFailure& failure : failures) {
+        context.dialogs.applicationError(
+            context.owner, ErrorTrap::messageText(failure.description, kScanLocation, failure.line));
+    }
 }
-
-QString acceptedTreeFile(const QString& folder, const QString& name)
-{
-    if (name.startsWith(QLatin1Char('~')))
-        return QString();
-    const QString path = folder + QLatin1Char('/') + name;
-    if (!isRegularFile(path) || fileAttributes(path) == kHiddenArchiveOnly)
-        return QString();
-    return cleanPath(path);
-}
+} // namespace
 
 void addFolderTree(const QString& folder, const QString& pattern, FolderTreeContext& context)
 {
     QStringList folders { folder + QLatin1Char('/') };
-    GetSubDirectories2016(folders, true, context.pump, context.dialogs, context.owner);
+    showScanFailures(GetSubDirectories2016(folders, true, context.pump), context);
     for (const QString& entry : std::as_const(folders)) {
         const QString listed = entry.chopped(1);
         QStringList names;

@@ -1,27 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 class Dialogs;
 class ErrorTrap;
 class EventPump;
 class QWidget;
-
-// The attribute value of a file that is hidden and archive and nothing else;
-// such files never enter the job list from a folder.
-inline constexpr int kHiddenArchiveOnly = 34;
-
-// The listing pattern for an extension typed by the user: "*." + extension.
-QString patternForExtension(const QString& extension);
-
-// True when a dropped path names a folder (it exists and carries the folder attribute).
-bool isDroppedFolder(const QString& path);
-
-// The path of a listed file as it enters the job list, or empty text when
-// the file is skipped ("~" names, no regular file, hidden-archive-only files).
-QString acceptedTreeFile(const QString& folder, const QString& name);
 
 // Everything adding a folder tree needs from the window.
 struct FolderTreeContext {
@@ -33,5 +18,6 @@ struct FolderTreeContext {
 };
 
 // Appends every accepted file matching pattern in folder and in every folder
-// the folder scan finds below it, folder by folder, one row at a time.
+// the folder scan finds below it, folder by folder, one row at a time. Each
+// failure of the scan is shown in its own "Application Error" box.
 void addFolderTree(const QString& folder, const QString& pattern, FolderTreeContext& context);

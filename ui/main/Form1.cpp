@@ -1,5 +1,7 @@
 #include "ui/main/Form1.h"
 
+#include "engine/FolderFiles.h"
+#include "engine/MakerPages.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -11,7 +13,6 @@
 #include "ui/main/FolderAdder.h"
 #include "ui/main/JobList.h"
 #include "ui/main/JobListView.h"
-#include "ui/main/MakerPages.h"
 #include "ui/main/SampleFiles.h"
 
 #include <QApplication>

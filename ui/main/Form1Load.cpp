@@ -1,4 +1,8 @@
 // The main window's start-up sequence.
+#include "engine/ComboSetting.h"
+#include "engine/MakerPages.h"
+#include "engine/SampleRecord.h"
+#include "engine/ShortTitle.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
@@ -9,9 +13,6 @@
 #include "ui/main/ComboRestore.h"
 #include "ui/main/Form1.h"
 #include "ui/main/JobListView.h"
-#include "ui/main/MakerPages.h"
-#include "ui/main/SampleFiles.h"
-#include "ui/main/ShortTitle.h"
 
 #include <QHeaderView>
 
@@ -27,7 +28,7 @@ void Form1::Form_Load()
     trap.step([&] { visitHomePageAtRandom(); });
     trap.step([&] {
         if (m_settings.snapshot().isEmpty())
-            RecordSampleFiles(m_settings, m_services.folders.programFolder(), m_services.pump);
+            recordSampleFiles(m_settings, m_services.folders.programFolder(), m_services.pump);
     });
     trap.step([&] { setUpJobColumn(); });
     trap.step([&] { fillMethodList(m_ui.combo1); });

@@ -138,14 +138,6 @@ void Form2::showRow(int index)
     }
 }
 
-QStringList Form2::mColFiles() const
-{
-    QStringList files;
-    for (const ResultRow& row : m_rows)
-        files.append(row.reducedPath);
-    return files;
-}
-
 SaveOptions Form2::saveOptions() const
 {
     SaveOptions options;

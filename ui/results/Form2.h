@@ -40,8 +40,6 @@ public:
     void clearResults();
 
     const QList<ResultRow>& rows() const { return m_rows; }
-    // The reduced file path of every row, in row order.
-    QStringList mColFiles() const;
     SaveOptions saveOptions() const;
     // A save has started and not yet ended; "Save Results" and "< Back" wait.
     bool isSaving() const { return m_saveJob != nullptr; }

@@ -152,7 +152,7 @@ private slots:
             QCOMPARE(stillPlain.palette().color(QPalette::Window), QColor(Qt::white));
         }
         QDir(program.path() + "/x/o.cjs").removeRecursively();
-        kit::writeFile(program.path() + "/x/o.cjs");
+        testfiles::writeFile(program.path() + "/x/o.cjs");
         Form1 skinned(t.services());
         skinned.Form_Load();
         QVERIFY(systemFaceColour() != QColor(Qt::white));
@@ -182,7 +182,7 @@ private slots:
         QTemporaryDir program;
         QVERIFY(!loadHandPointer(program.path()).has_value());
         QCOMPARE(loadDragPointer(program.path()).shape(), Qt::ArrowCursor);
-        kit::writeFile(program.path() + "/drag.ico", "not an icon");
+        testfiles::writeFile(program.path() + "/drag.ico", "not an icon");
         QCOMPARE(loadDragPointer(program.path()).shape(), Qt::ArrowCursor);
         writeCursorFile(program.path() + "/HAND-M.CUR", 7, 9);
         const std::optional<QCursor> hand = loadHandPointer(program.path());

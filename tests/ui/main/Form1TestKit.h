@@ -2,6 +2,7 @@
 
 // Small helpers shared by the main window's tests.
 
+#include "tests/support/TestFiles.h"
 #include "ui/main/Form1.h"
 #include "ui/main/JobListView.h"
 
@@ -16,15 +17,6 @@
 #include <memory>
 
 namespace kit {
-
-// Writes a small file, making its folder first.
-inline void writeFile(const QString& path, const QByteArray& content = QByteArrayLiteral("x"))
-{
-    QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
-}
 
 inline QTreeWidget* listOf(Form1& form)
 {

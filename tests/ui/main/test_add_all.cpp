@@ -2,6 +2,7 @@
 // the settings they write, the busy state during the scan and the files taken.
 
 #include "platform/EventPump.h"
+#include "tests/support/NoFreeDescriptors.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/main/Form1TestKit.h"
 
@@ -24,6 +25,13 @@ public:
     QList<bool> busySeen;
 };
 
+// On its first turn, leaves no file descriptor free, so the folder the scan visits next cannot be read.
+class DescriptorExhaustingPump : public EventPump {
+public:
+    void processEvents() override { descriptors.exhaust(); }
+    NoFreeDescriptors descriptors;
+};
+
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -43,15 +51,15 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         tree = root.path() + "/tree";
-        kit::writeFile(tree + "/x.tif");
-        kit::writeFile(tree + "/y.TIF");
-        kit::writeFile(tree + "/z.txt");
-        kit::writeFile(tree + "/~temp.tif");
-        kit::writeFile(tree + "/.hidden.tif");
-        kit::writeFile(tree + "/.shown.tif");
+        testfiles::writeFile(tree + "/x.tif");
+        testfiles::writeFile(tree + "/y.TIF");
+        testfiles::writeFile(tree + "/z.txt");
+        testfiles::writeFile(tree + "/~temp.tif");
+        testfiles::writeFile(tree + "/.hidden.tif");
+        testfiles::writeFile(tree + "/.shown.tif");
         QFile::setPermissions(tree + "/.shown.tif", QFileDevice::ReadOwner);
-        kit::writeFile(tree + "/sub/w.Tif");
-        kit::writeFile(tree + "/sub/x.tif.txt");
+        testfiles::writeFile(tree + "/sub/w.Tif");
+        testfiles::writeFile(tree + "/sub/x.tif.txt");
         QDir().mkpath(tree + "/folder.tif");
     }
 
@@ -82,6 +90,28 @@ private slots:
         QVERIFY(!pump.busySeen.contains(false));
         QVERIFY(!form.isBusy());
         QCOMPARE(form.pointerKind(), PointerKind::Default);
+    }
+
+    void folderThatCannotBeReadShowsTheScanMessage()
+    {
+        TestServices t;
+        DescriptorExhaustingPump pump;
+        Services services { t.settings, t.dialogs, t.shell, t.folders, pump };
+        Form1 form(services);
+        form.Form_Load();
+        t.dialogs.promptAnswers.enqueue("tif");
+        t.dialogs.folderAnswers.enqueue(tree);
+        kit::button(form, "PushButton3")->click();
+        pump.descriptors.restore();
+
+        const QStringList texts = t.dialogs.errorTexts();
+        QVERIFY(pump.descriptors.wasExhausted());
+        QVERIFY(!texts.isEmpty());
+        QCOMPARE(texts[0],
+            QString(
+                "Too many open files\r\nin Tamsel2021/08/31.AddFolder.GetSubDirectories2016 at line 104\r\r"
+                "Please email screenshot of this message to support@kestrova.example"));
+        QVERIFY(!form.isBusy());
     }
 
     void promptAndPickerAsShown()

@@ -166,16 +166,16 @@ private slots:
         QTemporaryDir root;
         const QString one = root.path() + "/one";
         const QString two = root.path() + "/two";
-        kit::writeFile(one + "/a.tif");
-        kit::writeFile(one + "/~a.tif");
-        kit::writeFile(one + "/b.txt");
-        kit::writeFile(one + "/.hidden.tif"); // hidden and archive only: skipped
-        kit::writeFile(one + "/.locked.tif"); // hidden, archive and read-only: taken
+        testfiles::writeFile(one + "/a.tif");
+        testfiles::writeFile(one + "/~a.tif");
+        testfiles::writeFile(one + "/b.txt");
+        testfiles::writeFile(one + "/.hidden.tif"); // hidden and archive only: skipped
+        testfiles::writeFile(one + "/.locked.tif"); // hidden, archive and read-only: taken
         makeReadOnly(one + "/.locked.tif");
-        kit::writeFile(one + "/deeper/c.tif");
-        kit::writeFile(one + "/deeper/~skip.tif");
-        kit::writeFile(two + "/d.TIF");
-        kit::writeFile(root.path() + "/loose.txt");
+        testfiles::writeFile(one + "/deeper/c.tif");
+        testfiles::writeFile(one + "/deeper/~skip.tif");
+        testfiles::writeFile(two + "/d.TIF");
+        testfiles::writeFile(root.path() + "/loose.txt");
 
         TestServices t;
         Form1 form(t.services());

@@ -2,13 +2,13 @@
 // sample record, the caption and column, the Help message, the home-page draw,
 // the fixed layout and the end of the program on closing.
 
+#include "engine/MakerPages.h"
 #include "engine/MethodTable.h"
+#include "engine/ShortTitle.h"
 #include "engine/TextScramble.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/main/Form1TestKit.h"
 #include "ui/main/Form1Layout.h"
-#include "ui/main/MakerPages.h"
-#include "ui/main/ShortTitle.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -29,7 +29,7 @@ private slots:
     void firstStartSelectsSecondMethodAndRecordsSamples()
     {
         QTemporaryDir program;
-        kit::writeFile(program.path() + "/Samples/one.tif");
+        testfiles::writeFile(program.path() + "/Samples/one.tif");
         TestServices t;
         t.folders.program = program.path();
         Form1 form(t.services());
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(t.settings.values().value("Snapshot"), QString());
 
         QTemporaryDir program;
-        kit::writeFile(program.path() + "/Samples/a.tif");
+        testfiles::writeFile(program.path() + "/Samples/a.tif");
         t.folders.program = program.path();
         Form1 second(t.services());
         second.Form_Load();
@@ -70,7 +70,7 @@ private slots:
     void recordedSamplesAreNeverRecordedAgain()
     {
         QTemporaryDir program;
-        kit::writeFile(program.path() + "/Samples/new.tif");
+        testfiles::writeFile(program.path() + "/Samples/new.tif");
         TestServices t;
         t.folders.program = program.path();
         t.settings.write("Snapshot", ScrambleText("/old/Samples/a.tif", kScrambleKey));

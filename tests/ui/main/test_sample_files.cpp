@@ -31,7 +31,7 @@ private slots:
         samples = program.path() + "/Samples";
         QDir(samples).removeRecursively();
         for (const char* name : { "one.tif", "two.tif", "three.tif" })
-            kit::writeFile(samples + "/" + name);
+            testfiles::writeFile(samples + "/" + name);
         recorded.clear();
         for (const QString& name : folderFileListing(samples, "*.*"))
             recorded.append(samples + "/" + name);
@@ -74,7 +74,7 @@ private slots:
     void deletedSkippedAndLaterFilesNeverLoaded()
     {
         QFile::remove(samples + "/two.tif");
-        kit::writeFile(samples + "/four.tif");
+        testfiles::writeFile(samples + "/four.tif");
         pressLoad();
         QStringList expected = recorded;
         expected.removeAll(samples + "/two.tif");

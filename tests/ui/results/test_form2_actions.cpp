@@ -82,9 +82,10 @@ private slots:
         QCOMPARE(list->topLevelItem(2)->foreground(2), plain);
         QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("Fail to reduce"));
         QCOMPARE(list->topLevelItem(2)->toolTip(2), QStringLiteral("not a TIFF file"));
-        QCOMPARE(form.mColFiles(),
-            (QStringList { QStringLiteral("/run/p1.tif"), QStringLiteral("/run/p2.tif"),
-                QStringLiteral("/run/p3.tif") }));
+        QCOMPARE(form.rows().size(), 3);
+        QCOMPARE(form.rows()[0].reducedPath, QStringLiteral("/run/p1.tif"));
+        QCOMPARE(form.rows()[1].reducedPath, QStringLiteral("/run/p2.tif"));
+        QCOMPARE(form.rows()[2].reducedPath, QStringLiteral("/run/p3.tif"));
     }
 
     void handOverButtonsArrowElsewhereBusyKept()
@@ -131,7 +132,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder->path()));
         QVERIFY(mainWindow.isVisible());
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.mColFiles(), QStringList { reduced }); // kept until the next run
+        QCOMPARE(form.rows().size(), 1); // kept until the next run
+        QCOMPARE(form.rows()[0].reducedPath, reduced);
         QVERIFY(t.dialogs.shown.isEmpty());
     }
 

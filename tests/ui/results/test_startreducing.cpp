@@ -203,7 +203,7 @@ private slots:
         const QString reason = f.list()->topLevelItem(1)->toolTip(2);
         QVERIFY2(!reason.isEmpty() && reason != QStringLiteral("The converter wrote no file."),
             qPrintable(reason));
-        QCOMPARE(results->mColFiles().size(), 3);
+        QCOMPARE(results->rows().size(), 3);
 
         QVERIFY(!QFileInfo::exists(runFolder + QStringLiteral("/nconvert")));
         QCOMPARE(QDir(runFolder).entryList({ QStringLiteral("pelorn*") }, QDir::Files).size(), 2);
@@ -273,7 +273,6 @@ private slots:
         QCOMPARE(f.resultsShown(), results); // created once
         QCOMPARE(results->rows().size(), 1);
         QCOMPARE(f.list()->topLevelItemCount(), 1);
-        QCOMPARE(results->mColFiles().size(), 1);
         QVERIFY(results->widgets().Option4->isChecked());
         QCOMPARE(runFolders(f.temp.path()).size(), 1);
     }

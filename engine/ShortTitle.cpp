@@ -1,4 +1,4 @@
-#include "ui/main/ShortTitle.h"
+#include "engine/ShortTitle.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/main/MakerPages.h"
+#include "engine/MakerPages.h"
 
 #include <QRandomGenerator>
 #include <QTime>
