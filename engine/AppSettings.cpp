@@ -43,10 +43,10 @@ void AppSettings::setSnapshot(const QString& value)
     m_store.write(QStringLiteral("Snapshot"), value);
 }
 
-QString AppSettings::outputFolder(const QString& desktopFolder) const
+QString AppSettings::outputFolder(const QString& defaultFolder) const
 {
     const QString fallback
-        = desktopFolder.endsWith(QLatin1Char('/')) ? desktopFolder : desktopFolder + QLatin1Char('/');
+        = defaultFolder.endsWith(QLatin1Char('/')) ? defaultFolder : defaultFolder + QLatin1Char('/');
     return m_store.read(QStringLiteral("Output Folder"), fallback);
 }
 void AppSettings::setOutputFolder(const QString& value)

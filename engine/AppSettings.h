@@ -26,8 +26,8 @@ public:
     QString snapshot() const;
     void setSnapshot(const QString& value);
 
-    // Folder for "Save results to this folder:" (default: desktop folder + "/").
-    QString outputFolder(const QString& desktopFolder) const;
+    // Folder for "Save results to this folder:" (default: defaultFolder + "/").
+    QString outputFolder(const QString& defaultFolder) const;
     void setOutputFolder(const QString& value);
 
     // Destination options of the results window, raw text ("True"/"False", or numbers).

@@ -1,6 +1,6 @@
 #include "engine/ResultRow.h"
 
-#include <QLocale>
+#include <cmath>
 
 QString resultToolTip(const ResultRow& row)
 {
@@ -9,11 +9,16 @@ QString resultToolTip(const ResultRow& row)
                                            : row.failureReason;
     if (row.bytesBefore <= 0 || row.bytesAfter < 0)
         return QString();
-    const double change = 100.0 * double(row.bytesBefore - row.bytesAfter) / double(row.bytesBefore);
-    const QString percent = QLocale().toString(qAbs(change), 'f', 1) + QLatin1Char('%');
+    const long percent
+        = std::lround(100.0 * double(std::abs(row.bytesBefore - row.bytesAfter)) / double(row.bytesBefore));
     if (row.bytesAfter < row.bytesBefore)
-        return QStringLiteral("Saved %1").arg(percent);
+        return QStringLiteral("\u2212%1 %").arg(percent);
     if (row.bytesAfter > row.bytesBefore)
-        return QStringLiteral("Grew by %1").arg(percent);
-    return QStringLiteral("Same size");
+        return QStringLiteral("larger than the original (+%1 %)").arg(percent);
+    return QStringLiteral("the same size as the original");
+}
+
+bool resultGrew(const ResultRow& row)
+{
+    return row.reduced && row.bytesBefore >= 0 && row.bytesAfter > row.bytesBefore;
 }

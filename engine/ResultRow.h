@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // One row of the results: an input file of the run and what became of it.
@@ -16,6 +17,10 @@ struct ResultRow {
 
 inline constexpr const char* kFailToReduce = "Fail to reduce";
 
-// The row's tool tip: how much smaller (or larger) the reduced file is, or why
-// the converter wrote nothing.
+// The row's tool tip: the share saved ("−86 %"), "larger than the original
+// (+18 %)", or why the converter wrote nothing.
 QString resultToolTip(const ResultRow& row);
+// The reduced file is larger than its input.
+bool resultGrew(const ResultRow& row);
+
+Q_DECLARE_METATYPE(ResultRow)

@@ -1,6 +1,7 @@
 #include "engine/SaveRules.h"
 
 #include "fs/PathHelpers.h"
+#include "platform/SystemFolders.h"
 
 namespace SaveRules {
 
@@ -20,6 +21,12 @@ QString destinationPath(const QString& inputPath, const SaveOptions& options)
     const QString folder
         = options.destination == SaveDestination::ChosenFolder ? options.outputFolder : folderPart(inputPath);
     return cleanPath(folder + QLatin1Char('/') + outputName(inputPath, options.naming));
+}
+
+QString defaultOutputFolder(const SystemFolders& folders)
+{
+    const QString desktop = folders.desktopFolder();
+    return !desktop.isEmpty() && folderExists(desktop) ? desktop : folders.homeFolder();
 }
 
 bool destinationUsable(const SaveOptions& options)

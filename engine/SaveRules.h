@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class SystemFolders;
+
 // Where a reduced file is saved and under which name.
 enum class SaveDestination { ChosenFolder, OriginalFolder };
 enum class SaveNaming { Reduced, KeepName };
@@ -20,6 +22,10 @@ QString outputName(const QString& inputPath, SaveNaming naming);
 
 // Destination folder + "/" + output name, cleaned of doubled separators.
 QString destinationPath(const QString& inputPath, const SaveOptions& options);
+
+// The folder offered until the user picks one: the desktop folder when it
+// exists, else the home folder.
+QString defaultOutputFolder(const SystemFolders& folders);
 
 // False when the chosen folder does not exist (only asked for ChosenFolder).
 bool destinationUsable(const SaveOptions& options);

@@ -1,7 +1,5 @@
 #include "fs/PathHelpers.h"
 
-#include "platform/EventPump.h"
-
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,9 +66,8 @@ QString cleanPath(const QString& path)
     return kSeparator + collapseDoubledSeparators(path.mid(restStart));
 }
 
-void quietDelete(const QString& path, EventPump& pump)
+void quietDelete(const QString& path)
 {
-    pump.processEvents();
     if (path.isEmpty())
         return;
     const QByteArray encoded = QFile::encodeName(path);

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class EventPump;
-
 // True when something (file or folder) exists at the path.
 bool fileExists(const QString& path);
 // True only for an existing regular file (symbolic links followed); never opens it, so a named
@@ -19,6 +17,5 @@ QString namePart(const QString& path);
 QString fileInFolder(const QString& folder, const QString& name);
 // Collapses doubled separators; a leading run of "/" becomes exactly one.
 QString cleanPath(const QString& path);
-// Turns the event pump once, then deletes one file, read-only or not (never a folder).
-// Failures are ignored.
-void quietDelete(const QString& path, EventPump& pump);
+// Deletes one file, read-only or not (never a folder). Failures are ignored.
+void quietDelete(const QString& path);

@@ -5,6 +5,9 @@
 
 class QWidget;
 
+// Answer to a question about files already at their destinations.
+enum class ExistingFilesChoice { Replace, Skip, Cancel };
+
 // Every modal dialog the program shows goes through here, so tests can script
 // the answers and never block on a real window.
 class Dialogs {
@@ -15,11 +18,17 @@ public:
     virtual void message(QWidget* owner, const QString& title, const QString& text) = 0;
     // Question with Yes and No buttons and no icon; true for Yes.
     virtual bool askYesNo(QWidget* owner, const QString& title, const QString& text) = 0;
+    // Question with Replace, Skip and Cancel buttons and no icon; Escape or
+    // closing the box answers Cancel.
+    virtual ExistingFilesChoice askReplaceSkipCancel(
+        QWidget* owner, const QString& title, const QString& text)
+        = 0;
     // The "Application Error" box: OK button, warning icon.
     virtual void applicationError(QWidget* owner, const QString& text) = 0;
     // Text prompt with a prefilled field; empty text on Cancel.
-    virtual QString prompt(QWidget* owner, const QString& title, const QString& message,
-                           const QString& prefill) = 0;
+    virtual QString prompt(
+        QWidget* owner, const QString& title, const QString& message, const QString& prefill)
+        = 0;
     // Multi-select file-open dialog; the chosen full paths, empty on Cancel.
     // The filter is in Qt's syntax, e.g. "All TIFF Files (*.tif *.tiff)".
     virtual QStringList openFiles(QWidget* owner, const QString& title, const QString& filter) = 0;

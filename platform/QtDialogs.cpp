@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 int showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -26,6 +27,23 @@ bool QtDialogs::askYesNo(QWidget* owner, const QString& title, const QString& te
     return showBox(
                owner, QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes;
+}
+
+ExistingFilesChoice QtDialogs::askReplaceSkipCancel(QWidget* owner, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, lineBreaksForDisplay(text), QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+    QPushButton* skip = box.addButton(QStringLiteral("Skip"), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(skip);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == replace)
+        return ExistingFilesChoice::Replace;
+    if (box.clickedButton() == skip)
+        return ExistingFilesChoice::Skip;
+    return ExistingFilesChoice::Cancel; // Cancel, Escape or the close box
 }
 
 void QtDialogs::applicationError(QWidget* owner, const QString& text)

@@ -7,6 +7,8 @@ class QtDialogs : public Dialogs {
 public:
     void message(QWidget* owner, const QString& title, const QString& text) override;
     bool askYesNo(QWidget* owner, const QString& title, const QString& text) override;
+    ExistingFilesChoice askReplaceSkipCancel(
+        QWidget* owner, const QString& title, const QString& text) override;
     void applicationError(QWidget* owner, const QString& text) override;
     QString prompt(
         QWidget* owner, const QString& title, const QString& message, const QString& prefill) override;

@@ -27,3 +27,8 @@ QString QtSystemFolders::desktopFolder() const
 {
     return withoutTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
+
+QString QtSystemFolders::homeFolder() const
+{
+    return withoutTrailingSeparator(QDir::homePath());
+}

@@ -8,4 +8,5 @@ public:
     QString programFolder() const override;
     QString tempFolder() const override;
     QString desktopFolder() const override;
+    QString homeFolder() const override;
 };

@@ -12,4 +12,6 @@ public:
     virtual QString tempFolder() const = 0;
     // The user's desktop folder.
     virtual QString desktopFolder() const = 0;
+    // The user's home folder.
+    virtual QString homeFolder() const = 0;
 };

@@ -1,13 +1,12 @@
-// Runs N small TIFFs (default 1,000) through ReductionRun exactly as
+// Runs N small TIFFs (default 1,000) through ReductionService exactly as
 // "Start Reducing" does, minus the windows, and reports files per second;
 // then the same converter calls started back to back without the run around
 // them, so the run's own overhead per file can be read off.
-#include "engine/ReductionRun.h"
+#include "engine/MethodTable.h"
+#include "engine/ReductionService.h"
 #include "engine/ResultRow.h"
 #include "engine/RunFolder.h"
-#include "engine/RunHost.h"
 #include "engine/image/ConverterImage.h"
-#include "platform/EventPump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,29 +16,6 @@
 #include <tiffio.h>
 
 namespace {
-
-struct Host : RunHost {
-    int selectedMethodPosition() const override { return 1; }
-    void setBusy(bool) override { }
-    void setProgressValue(int) override { }
-    void setProgressText(const QString&) override { }
-};
-
-struct Sink : ResultSink {
-    QList<ResultRow> rows;
-    std::shared_ptr<RunFolder> folder;
-    void beginResults(std::shared_ptr<RunFolder> runFolder) override
-    {
-        rows.clear();
-        folder = std::move(runFolder);
-    }
-    void appendRow(const ResultRow& row) override { rows.append(row); }
-    void updateRow(int index, const ResultRow& row) override { rows[index] = row; }
-};
-
-struct Pump : EventPump {
-    void processEvents() override { QCoreApplication::processEvents(); }
-};
 
 bool writeTiff(const QString& path, int seed)
 {
@@ -79,19 +55,21 @@ int main(int argc, char* argv[])
         paths.append(path);
     }
 
-    Host host;
-    Sink sink;
-    Pump pump;
-    ReductionRun run(host, sink, pump);
-    run.setInputs(paths);
+    // The method position 1 ("LZW+Prediction"), as the main window starts with.
+    const int method = MethodTable::numberForPosition(1);
+    ReductionService service;
+    int barChanges = 0;
+    QObject::connect(&service, &ReductionService::progressValueChanged, [&](int) { ++barChanges; });
+    QObject::connect(&service, &ReductionService::progressTextChanged, [&](const QString&) { ++barChanges; });
+    QObject::connect(&service, &ReductionService::finished, &app, &QCoreApplication::quit);
     QElapsedTimer clock;
     clock.start();
-    run.deployConverter(QDir::tempPath(), embeddedConverterImage());
-    run.convertAll();
-    run.finish();
+    service.deployConverter(QDir::tempPath(), embeddedConverterImage());
+    service.start(paths, method);
+    app.exec();
     const double runSeconds = clock.nsecsElapsed() / 1e9;
     int reduced = 0;
-    for (const ResultRow& row : sink.rows)
+    for (const ResultRow& row : service.rows())
         reduced += row.reduced ? 1 : 0;
 
     // The converter alone, the same calls back to back.
@@ -102,8 +80,8 @@ int main(int argc, char* argv[])
         QProcess process;
         process.start(bare.converterPath(),
             { QStringLiteral("-out"), QStringLiteral("tiff"), QStringLiteral("-multi"), QStringLiteral("-c"),
-                QStringLiteral("2"), QStringLiteral("-o"), bare.path() + QStringLiteral("/out-%1.tif").arg(i),
-                paths.at(i) });
+                QString::number(method), QStringLiteral("-o"),
+                bare.path() + QStringLiteral("/out-%1.tif").arg(i), paths.at(i) });
         process.waitForFinished(-1);
     }
     const double bareSeconds = clock.nsecsElapsed() / 1e9;

@@ -1,5 +1,4 @@
 #include "fs/PathHelpers.h"
-#include "tests/support/CountingEventPump.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -131,15 +130,14 @@ private slots:
 
     void quietDeleteRemovesReadOnlyFileAndNothingElse()
     {
-        CountingEventPump pump;
         testfiles::writeFile(at("locked.tif"));
         QVERIFY(::chmod(QFile::encodeName(at("locked.tif")).constData(), 0444) == 0);
-        quietDelete(at("locked.tif"), pump);
+        quietDelete(at("locked.tif"));
         QVERIFY(!QFileInfo::exists(at("locked.tif")));
 
-        quietDelete(at("never-there.tif"), pump);
+        quietDelete(at("never-there.tif"));
         QVERIFY(QDir(m_dir.path()).mkdir("keep"));
-        quietDelete(at("keep"), pump);
+        quietDelete(at("keep"));
         QVERIFY(QFileInfo(at("keep")).isDir());
     }
 };

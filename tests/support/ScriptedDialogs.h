@@ -6,10 +6,11 @@
 #include <QQueue>
 
 // Dialogs that answer from scripted queues and record everything shown.
-// An unscripted question answers No, an unscripted prompt/picker answers Cancel.
+// An unscripted question answers No (Cancel, as Escape does, for Replace/Skip/Cancel), an unscripted
+// prompt/picker answers Cancel.
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Question, Error, Prompt, OpenFiles, PickFolder };
+    enum class Kind { Message, Question, ExistingFiles, Error, Prompt, OpenFiles, PickFolder };
     struct Shown {
         Kind kind;
         QString title;
@@ -20,6 +21,7 @@ public:
 
     QQueue<QString> promptAnswers;
     QQueue<bool> yesNoAnswers;
+    QQueue<ExistingFilesChoice> existingAnswers;
     QQueue<QStringList> fileAnswers;
     QQueue<QString> folderAnswers;
     QList<Shown> shown;
@@ -32,6 +34,12 @@ public:
     {
         shown.append({ Kind::Question, title, text, {}, owner });
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.dequeue();
+    }
+    ExistingFilesChoice askReplaceSkipCancel(
+        QWidget* owner, const QString& title, const QString& text) override
+    {
+        shown.append({ Kind::ExistingFiles, title, text, {}, owner });
+        return existingAnswers.isEmpty() ? ExistingFilesChoice::Cancel : existingAnswers.dequeue();
     }
     void applicationError(QWidget* owner, const QString& text) override
     {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/ResultRow.h"
+#include "engine/SavePlan.h"
+#include "engine/SaveReport.h"
+#include "engine/SaveRules.h"
+
+#include <QList>
+#include <QObject>
+
+class Dialogs;
+class QWidget;
+
+// One press of "Save Results": the rows and options are taken when it starts,
+// every destination is decided first (SavePlan), the questions are asked
+// before anything is written (replacing input files; files already at a
+// destination), then one row is written per turn of the event loop.
+// rowSaved() reports each row, finished() the whole report.
+class SaveJob : public QObject {
+    Q_OBJECT
+public:
+    SaveJob(const QList<ResultRow>& rows, const SaveOptions& options, Dialogs& dialogs, QWidget* owner,
+        const QString& title, QObject* parent = nullptr);
+
+    // Plans and asks; the writing and finished() follow on later turns of the
+    // event loop (also when nothing is written).
+    void start();
+    // No further row is written (the one being written completes); no signal follows.
+    void cancel() { m_cancelled = true; }
+    bool isActive() const { return m_started && !m_ended && !m_cancelled; }
+    const SaveReport& report() const { return m_report; }
+
+    // The question texts.
+    static QString replaceOriginalsQuestion(int count);
+    static QString existingFilesQuestion(const QStringList& destinations);
+
+signals:
+    void rowSaved(const RowSaveOutcome& outcome);
+    void finished(const SaveReport& report);
+
+private:
+    bool askQuestions();
+    void writeNext();
+    void endLater(SaveReport::End end);
+
+    QList<ResultRow> m_rows;
+    SaveOptions m_options;
+    Dialogs& m_dialogs;
+    QWidget* m_owner;
+    QString m_title;
+    SavePlan m_plan;
+    SaveReport m_report;
+    bool m_replaceExisting = false;
+    int m_next = 0;
+    bool m_started = false;
+    bool m_ended = false;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,203 @@
+#include "engine/ReductionService.h"
+#include "engine/RunFolder.h"
+#include "platform/ErrorTrap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList runFolders(const QString& temp)
+{
+    return QDir(temp).entryList(
+        { RunFolder::namePrefix() + QLatin1Char('*') }, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Fake converters: $5 is the method number, $7 the output, $8 the input.
+QByteArray copyingConverter(const QString& log)
+{
+    return "#!/bin/sh\necho \"$5 $8\" >> '" + log.toUtf8()
+        + "'\ncase \"$8\" in *broken*) echo 'not a TIFF file' >&2; exit 2;; esac\n"
+          "printf 'reduced %s' \"$(basename \"$8\")\" > \"$7\"\n";
+}
+
+// Everything the service reports, in order, as text.
+struct Recorder {
+    QStringList events;
+    explicit Recorder(ReductionService& service)
+    {
+        QObject::connect(&service, &ReductionService::progressValueChanged,
+            [this](int value) { events << QStringLiteral("value %1").arg(value); });
+        QObject::connect(&service, &ReductionService::progressTextChanged,
+            [this](const QString& text) { events << QStringLiteral("text ") + text; });
+        QObject::connect(&service, &ReductionService::rowAdded, [this](int index, const ResultRow& row) {
+            events << QStringLiteral("added %1 %2").arg(index).arg(QFileInfo(row.inputPath).fileName());
+        });
+        QObject::connect(&service, &ReductionService::rowUpdated, [this](int index, const ResultRow& row) {
+            if (!row.sizeAfter.isEmpty())
+                events << QStringLiteral("done %1 %2").arg(index).arg(row.sizeAfter);
+        });
+        QObject::connect(
+            &service, &ReductionService::finished, [this] { events << QStringLiteral("finished"); });
+    }
+};
+
+} // namespace
+
+// The run as a service: fake converters, real folders, signals read without a window.
+class TestReductionService : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<ResultRow>();
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+
+    void rowsInJobOrderWithTheBarAndTheEnd()
+    {
+        QTemporaryDir temp;
+        const QString log = temp.filePath(QStringLiteral("calls.log"));
+        const QStringList inputs { temp.filePath(QStringLiteral("in/one.tif")),
+            temp.filePath(QStringLiteral("in/broken.tif")), temp.filePath(QStringLiteral("in/three.tif")) };
+        for (const QString& input : inputs)
+            writeFile(input, "original bytes");
+        ReductionService service;
+        Recorder recorder(service);
+        QSignalSpy finished(&service, &ReductionService::finished);
+        service.deployConverter(temp.path(), copyingConverter(log));
+        service.start(inputs, 2);
+        QVERIFY(service.isRunning());
+        QCOMPARE(finished.size(), 0); // start() returns at once
+        QVERIFY(finished.wait(30000));
+
+        QCOMPARE(recorder.events,
+            (QStringList { "value 33", "text Processing: one.tif", "added 0 one.tif",
+                "text Processing: one.tif", "done 0 15 Bytes", "value 67", "text Processing: broken.tif",
+                "added 1 broken.tif", "text Processing: broken.tif", "done 1 Fail to reduce", "value 100",
+                "text Processing: three.tif", "added 2 three.tif", "text Processing: three.tif",
+                "done 2 17 Bytes", "value 0", "text Progress Bar", "finished" }));
+        QVERIFY(!service.isRunning());
+        const QList<ResultRow> rows = service.rows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(1).failureReason, QStringLiteral("not a TIFF file"));
+        QVERIFY(!rows.at(1).reduced);
+        QCOMPARE(readAll(rows.at(2).reducedPath), QByteArray("reduced three.tif"));
+        QCOMPARE(QFileInfo(rows.at(0).reducedPath).absolutePath(), service.runFolder()->path());
+        QVERIFY(!QFileInfo::exists(service.runFolder()->converterPath()));
+        QCOMPARE(QString::fromUtf8(readAll(log)).count(QStringLiteral("2 ")), 3);
+    }
+
+    void methodAndInputsAreFixedWhenTheRunStarts()
+    {
+        QTemporaryDir temp;
+        const QString log = temp.filePath(QStringLiteral("calls.log"));
+        QStringList inputs;
+        for (const char* name : { "a.tif", "b.tif", "c.tif" }) {
+            inputs << temp.filePath(QLatin1String(name));
+            writeFile(inputs.last(), "x");
+        }
+        ReductionService service;
+        QSignalSpy finished(&service, &ReductionService::finished);
+        service.deployConverter(temp.path(), copyingConverter(log));
+        QStringList jobList = inputs;
+        service.start(jobList, 5);
+        jobList.clear(); // the job list changes meanwhile
+        service.start({ inputs.first() }, 7); // a second start while running does nothing
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(service.rows().size(), 3);
+        const QStringList calls = QString::fromUtf8(readAll(log)).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(calls, (QStringList { "5 " + inputs.at(0), "5 " + inputs.at(1), "5 " + inputs.at(2) }));
+    }
+
+    void slowConverterShowsTheCounterEvery100Milliseconds()
+    {
+        QTemporaryDir temp;
+        const QString slow = temp.filePath(QStringLiteral("slow.tif"));
+        const QString quick = temp.filePath(QStringLiteral("quick.tif"));
+        writeFile(slow, "x");
+        writeFile(quick, "x");
+        ReductionService service;
+        Recorder recorder(service);
+        QSignalSpy finished(&service, &ReductionService::finished);
+        service.deployConverter(
+            temp.path(), "#!/bin/sh\ncase \"$8\" in *slow*) sleep 6.5;; esac\nprintf rr > \"$7\"\n");
+        service.start({ slow, quick, quick, quick }, 2);
+        QVERIFY(finished.wait(60000));
+        const QStringList texts = recorder.events.filter(QStringLiteral("Please wait"));
+        QVERIFY2(texts.size() >= 5, qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(texts.at(0), QStringLiteral("text Processing: slow.tif, Please wait.. 0"));
+        QCOMPARE(texts.at(1), QStringLiteral("text Processing: slow.tif, Please wait.. 1"));
+        QVERIFY(texts.filter(QStringLiteral("quick")).isEmpty()); // quick files never show it
+        // The bar is set to the base value when the counter appears (25 for the first of four).
+        const qsizetype firstCounter = recorder.events.indexOf(texts.at(0));
+        QCOMPARE(recorder.events.at(firstCounter + 1), QStringLiteral("value 25"));
+        // After the wait the text is the base text again.
+        const qsizetype done = recorder.events.indexOf(QStringLiteral("done 0 2 Bytes"));
+        QCOMPARE(recorder.events.at(done - 1), QStringLiteral("text Processing: slow.tif"));
+    }
+
+    void cancelKillsTheConverterAndRemovesTheRunFolder()
+    {
+        QTemporaryDir temp;
+        const QString pidFile = temp.filePath(QStringLiteral("converter.pid"));
+        const QString input = temp.filePath(QStringLiteral("one.tif"));
+        writeFile(input, "1234");
+        ReductionService service;
+        QSignalSpy finished(&service, &ReductionService::finished);
+        QSignalSpy updated(&service, &ReductionService::rowUpdated);
+        service.deployConverter(
+            temp.path(), "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n");
+        service.start({ input, input }, 2);
+        QTRY_VERIFY(!readAll(pidFile).startsWith("<missing>") && !readAll(pidFile).trimmed().isEmpty());
+        const int updatesBefore = int(updated.size());
+        service.cancel();
+        QVERIFY(!service.isRunning());
+        QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
+        QVERIFY(runFolders(temp.path()).isEmpty());
+        QTest::qWait(200);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(updated.size(), updatesBefore);
+        QCOMPARE(service.rows().size(), 1); // the second file never started
+    }
+
+    void converterThatCannotBeWrittenFailsEveryRow()
+    {
+        QTemporaryDir temp;
+        const QString input = temp.filePath(QStringLiteral("one.tif"));
+        writeFile(input, "1234");
+        ReductionService service;
+        QSignalSpy finished(&service, &ReductionService::finished);
+        QVERIFY_THROWS_EXCEPTION(AppError,
+            service.deployConverter(temp.filePath(QStringLiteral("no such folder")), "#!/bin/sh\n"));
+        service.start({ input, input }, 2);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(service.rows().size(), 2);
+        for (const ResultRow& row : service.rows()) {
+            QCOMPARE(row.sizeAfter, QStringLiteral("Fail to reduce"));
+            QVERIFY(!row.failureReason.isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReductionService)
+#include "test_reductionservice.moc"
