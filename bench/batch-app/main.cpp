@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <tiffio.h>
 
 namespace {
@@ -47,8 +48,18 @@ int benchMethod()
     return MethodTable::numberForPosition(1);
 }
 
+// CPU seconds this process has used (its children, the converters, not counted).
+double ownCpuSeconds()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct RunTiming {
     double seconds = 0;
+    double cpuSeconds = 0; // of this process alone: what the run adds around each converter
     int reduced = 0;
 };
 
@@ -63,22 +74,24 @@ RunTiming timeRunPath(QCoreApplication& app, const QStringList& paths)
     QObject::connect(&service, &ReductionService::finished, &app, &QCoreApplication::quit);
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = ownCpuSeconds();
     service.deployConverter(QDir::tempPath(), embeddedConverterImage());
     service.start(paths, benchMethod());
     app.exec();
-    RunTiming timing { clock.nsecsElapsed() / 1e9, 0 };
+    RunTiming timing { clock.nsecsElapsed() / 1e9, ownCpuSeconds() - cpuBefore, 0 };
     for (const ResultRow& row : service.rows())
         timing.reduced += row.reduced ? 1 : 0;
     return timing;
 }
 
 // The converter alone: the same calls back to back, each waited for.
-double timeConverterAlone(const QStringList& paths)
+RunTiming timeConverterAlone(const QStringList& paths)
 {
     RunFolder bare(QDir::tempPath());
     bare.deployConverter(embeddedConverterImage());
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = ownCpuSeconds();
     for (int i = 0; i < paths.size(); ++i) {
         QProcess process;
         process.start(bare.converterPath(),
@@ -87,7 +100,7 @@ double timeConverterAlone(const QStringList& paths)
                 bare.path() + QStringLiteral("/out-%1.tif").arg(i), paths.at(i) });
         process.waitForFinished(-1);
     }
-    return clock.nsecsElapsed() / 1e9;
+    return { clock.nsecsElapsed() / 1e9, ownCpuSeconds() - cpuBefore, int(paths.size()) };
 }
 
 void printLine(const char* label, double seconds, int count)
@@ -117,19 +130,26 @@ int main(int argc, char* argv[])
 
     double bestRun = 1e300;
     double bestBare = 1e300;
+    double runCpu = 1e300;
+    double bareCpu = 1e300;
     int reduced = count;
     for (int round = 1; round <= rounds; ++round) {
         const RunTiming run = timeRunPath(app, paths);
-        const double bare = timeConverterAlone(paths);
+        const RunTiming bare = timeConverterAlone(paths);
         reduced = std::min(reduced, run.reduced);
         bestRun = std::min(bestRun, run.seconds);
-        bestBare = std::min(bestBare, bare);
-        std::printf("round %d: run path %.2f s, converter alone %.2f s\n", round, run.seconds, bare);
+        bestBare = std::min(bestBare, bare.seconds);
+        runCpu = std::min(runCpu, run.cpuSeconds);
+        bareCpu = std::min(bareCpu, bare.cpuSeconds);
+        std::printf("round %d: run path %.2f s, converter alone %.2f s\n", round, run.seconds, bare.seconds);
     }
     std::printf("files: %d, reduced: %d, best of %d rounds\n", count, reduced, rounds);
     printLine("run path:       ", bestRun, count);
     printLine("converter alone:", bestBare, count);
     std::printf("run overhead:    %.2f ms/file (%.1f %%)\n", 1000.0 * (bestRun - bestBare) / count,
         100.0 * (bestRun - bestBare) / bestBare);
+    // The program's own CPU time per file does not depend on how busy the machine is.
+    std::printf("own CPU per file: run path %.2f ms, converter alone %.2f ms\n", 1000.0 * runCpu / count,
+        1000.0 * bareCpu / count);
     return reduced == count ? 0 : 2;
 }
