@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What one save will do with one result row, decided before anything is written.
 enum class SaveAction {
@@ -37,6 +38,10 @@ struct SavePlan {
 // A destination that is the row's own input file is replaced only by a
 // smaller result.
 SavePlan planSave(const QList<ResultRow>& rows, const SaveOptions& options);
+
+// The same for destinations chosen by the caller, one per row (for example a
+// folder tree mirrored under another folder).
+SavePlan planSaveTo(const QList<ResultRow>& rows, const QStringList& destinations);
 
 // "scan-reduced.tif" with number 2 -> "scan-reduced (2).tif"; a name without a
 // dot gets the number at its end.
