@@ -160,5 +160,12 @@ void ReductionService::stop()
         row.failureReason = QStringLiteral("Stopped before this file was done.");
         emit rowUpdated(m_index, row);
     }
+    if (m_folder) {
+        QStringList keep;
+        for (const ResultRow& row : std::as_const(m_rows))
+            if (row.reduced)
+                keep.append(row.reducedPath);
+        m_folder->removeFilesExcept(keep);
+    }
     finish();
 }

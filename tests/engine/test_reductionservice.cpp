@@ -190,10 +190,11 @@ private slots:
             writeFile(input, "1234");
         ReductionService service;
         QSignalSpy finished(&service, &ReductionService::finished);
-        // The slow file leaves half an output behind while it runs.
+        // The slow file leaves half an output and a file of its own behind while it runs.
         service.deployConverter(temp.path(),
-            "#!/bin/sh\ncase \"$8\" in *slow*) printf half > \"$7\"; echo $$ > '" + pidFile.toUtf8()
-                + "'; exec sleep 60;; esac\nprintf 'reduced' > \"$7\"\n");
+            "#!/bin/sh\ncase \"$8\" in *slow*) printf half > \"$7\"; printf x > \"$(dirname \"$7\")/.part\"; "
+            "echo $$ > '"
+                + pidFile.toUtf8() + "'; exec sleep 60;; esac\nprintf 'reduced' > \"$7\"\n");
         service.start(inputs, 2);
         QTRY_VERIFY(!readAll(pidFile).startsWith("<missing>") && !readAll(pidFile).trimmed().isEmpty());
         service.stop();
