@@ -4,8 +4,8 @@
 #include "ui/main/Form1.h"
 #include "ui/main/Form1Anchors.h"
 
-#include <QPushButton>
 #include <QKeyEvent>
+#include <QPushButton>
 
 namespace {
 const char* const kStartCaption = "Start Reducing";

@@ -6,9 +6,9 @@
 #include "tests/support/TestServices.h"
 #include "tests/ui/main/Form1TestKit.h"
 
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QStandardPaths>
