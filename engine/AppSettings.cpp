@@ -2,6 +2,8 @@
 
 #include "platform/SettingsStore.h"
 
+#include <QStringList>
+
 AppSettings::AppSettings(SettingsStore& store)
     : m_store(store)
 {
@@ -79,6 +81,42 @@ QString AppSettings::lastFolderDot() const
 void AppSettings::setLastFolderDot(const QString& value)
 {
     m_store.write(QStringLiteral("LastFolderDot"), value);
+}
+
+namespace {
+
+QSize sizeFromText(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool wideOk = false;
+    bool highOk = false;
+    const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(&wideOk), parts[1].toInt(&highOk)) : QSize();
+    return wideOk && highOk && size.isValid() ? size : QSize();
+}
+
+QString sizeText(const QSize& size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+QSize AppSettings::mainWindowSize() const
+{
+    return sizeFromText(m_store.read(QStringLiteral("MainWindowSize"), QString()));
+}
+void AppSettings::setMainWindowSize(const QSize& size)
+{
+    m_store.write(QStringLiteral("MainWindowSize"), sizeText(size));
+}
+
+QSize AppSettings::resultsWindowSize() const
+{
+    return sizeFromText(m_store.read(QStringLiteral("ResultsWindowSize"), QString()));
+}
+void AppSettings::setResultsWindowSize(const QSize& size)
+{
+    m_store.write(QStringLiteral("ResultsWindowSize"), sizeText(size));
 }
 
 bool AppSettings::readsAsTrue(const QString& value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class SettingsStore;
@@ -39,6 +40,13 @@ public:
     // Last output folder picked with "..." (default empty).
     QString lastFolderDot() const;
     void setLastFolderDot(const QString& value);
+
+    // Last size of the main and the results window, as "<width>x<height>";
+    // an invalid size when absent or unreadable.
+    QSize mainWindowSize() const;
+    void setMainWindowSize(const QSize& size);
+    QSize resultsWindowSize() const;
+    void setResultsWindowSize(const QSize& size);
 
     // "True" in any letter case or a non-zero number reads as true.
     static bool readsAsTrue(const QString& value);

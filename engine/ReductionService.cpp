@@ -140,3 +140,32 @@ void ReductionService::cancel()
     if (m_folder)
         m_folder->remove();
 }
+
+void ReductionService::stop()
+{
+    if (!m_running)
+        return;
+    m_ticker.stop();
+    if (m_job) {
+        m_job->cancel();
+        m_job->deleteLater();
+        m_job = nullptr;
+    }
+    if (m_index >= 0 && m_index < m_rows.size() && m_rows.at(m_index).sizeAfter.isEmpty()) {
+        ResultRow& row = m_rows[m_index];
+        if (!row.reducedPath.isEmpty())
+            quietDelete(row.reducedPath);
+        row.reduced = false;
+        row.sizeAfter = QString::fromLatin1(kFailToReduce);
+        row.failureReason = QStringLiteral("Stopped before this file was done.");
+        emit rowUpdated(m_index, row);
+    }
+    if (m_folder) {
+        QStringList keep;
+        for (const ResultRow& row : std::as_const(m_rows))
+            if (row.reduced)
+                keep.append(row.reducedPath);
+        m_folder->removeFilesExcept(keep);
+    }
+    finish();
+}

@@ -35,6 +35,10 @@ public:
     void start(const QStringList& inputs, int methodNumber);
     // Kills a running converter and removes the run folder; no further signal.
     void cancel();
+    // Ends the run early and keeps what it made: the converter is killed, its
+    // unfinished file removed, that file's row ends as not reduced, no further
+    // input is started, and the run ends as usual with finished().
+    void stop();
 
     bool isRunning() const { return m_running; }
     const QList<ResultRow>& rows() const { return m_rows; }

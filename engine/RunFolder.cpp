@@ -135,3 +135,14 @@ int RunFolder::removeStale(const QString& tempFolder)
     }
     return removed;
 }
+
+void RunFolder::removeFilesExcept(const QStringList& keep) const
+{
+    const QDir folder(m_path);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        if (!name.startsWith(QLatin1String(kLockName)) && !keep.contains(path))
+            QFile::remove(path);
+    }
+}

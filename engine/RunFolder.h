@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // A private folder for one reduction run: created under the user's temporary
@@ -25,6 +26,10 @@ public:
     // makes it executable; throws AppError when the file cannot be written.
     void deployConverter(const QByteArray& image) const;
     void removeConverter() const;
+
+    // Removes every file in the folder but its lock and the files in `keep`
+    // (full paths), such as what a converter that was stopped left behind.
+    void removeFilesExcept(const QStringList& keep) const;
 
     // A free "pelorn" + eight digits 1-9 + "." + extension path in this folder,
     // never one handed out before (converters running side by side may not

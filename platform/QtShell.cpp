@@ -3,12 +3,12 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void QtShell::openUrl(const QString& address)
+bool QtShell::openUrl(const QString& address)
 {
-    QDesktopServices::openUrl(QUrl(address));
+    return QDesktopServices::openUrl(QUrl(address));
 }
 
-void QtShell::openFolder(const QString& path)
+bool QtShell::openFolder(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

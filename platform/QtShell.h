@@ -5,6 +5,6 @@
 // Opens addresses and folders with the desktop's own programs.
 class QtShell : public Shell {
 public:
-    void openUrl(const QString& address) override;
-    void openFolder(const QString& path) override;
+    bool openUrl(const QString& address) override;
+    bool openFolder(const QString& path) override;
 };

@@ -10,17 +10,22 @@
 #include "ui/results/Form2.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
+#include <tiffio.h>
 
 namespace {
 
@@ -70,6 +75,36 @@ Form2* startReducing(RunningProgram& program)
     return results;
 }
 
+// A colour TIFF of side x side pixels whose rows do not repeat, so the
+// converter has seconds of work on it.
+bool writeLargeTiff(const QString& path, int side)
+{
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 64);
+    QByteArray row(side * 3, '\0');
+    quint32 state = 2463534242u;
+    bool written = true;
+    for (int y = 0; y < side && written; ++y) {
+        for (int x = 0; x < row.size(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            row[x] = char(((x / 3 + y) & 0xff) ^ (state & 0x0f));
+        }
+        written = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
+    }
+    TIFFClose(tiff);
+    return written;
+}
+
 } // namespace
 
 class EndToEndTest : public QObject {
@@ -109,6 +144,7 @@ private slots:
     void firstTryWithTheSamples();
     void reduceAndReplaceOriginals();
     void failedSaveShowsTheFailureNotDone();
+    void grownWindowStaysUsableAndEscapeStopsALargeRun();
 };
 
 // A new user: "Load Sample/Example Files", "Start Reducing", "Save Results" with
@@ -182,7 +218,7 @@ void EndToEndTest::reduceAndReplaceOriginals()
         auto* edit = input->findChild<QLineEdit*>();
         prefill = edit->text();
         edit->selectAll();
-        QTest::keyClicks(edit, "tif");
+        QTest::keyClicks(edit, ".tif"); // read as "tif"
         clickButtonText(dialog, "OK");
     });
     answerer.expect("folder", [&](QWidget* dialog) {
@@ -221,6 +257,11 @@ void EndToEndTest::reduceAndReplaceOriginals()
     QVERIFY(results->widgets().Option2->isChecked() && results->widgets().Option4->isChecked());
     QTest::qWait(200);
     QVERIFY(saveScreenshot(results, "results-window.png"));
+    results->resize(900, 700);
+    QTest::qWait(300);
+    QVERIFY(saveScreenshot(results, "results-window-enlarged.png"));
+    results->resize(results->minimumSize());
+    QTest::qWait(100);
     QString question;
     answerer.expect("replace the originals?", [&](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
@@ -288,6 +329,68 @@ void EndToEndTest::failedSaveShowsTheFailureNotDone()
 
     QTest::mouseClick(results->widgets().PushButton8, Qt::LeftButton);
     QTRY_VERIFY(program.mainWindow().isVisible());
+    verifyCleanTemporaryFolder();
+}
+
+// The main window enlarged to 900 x 700: the list takes the room and every
+// control stays in the window, uncovered and working. A run of a large file is
+// started there and Escape stops it promptly: the converter is gone, the
+// results window shows the row, and the run folder holds nothing more.
+void EndToEndTest::grownWindowStaysUsableAndEscapeStopsALargeRun()
+{
+    const QString large = g_work + "/large/large-scan-colour.tif";
+    QVERIFY(QDir().mkpath(g_work + "/large"));
+    QVERIFY(writeLargeTiff(large, 9000));
+    RunningProgram program;
+    Form1& form1 = program.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&form1));
+    QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
+    auto* list = form1.findChild<QTreeWidget*>("ListView1");
+    const QRect listBefore = list->geometry();
+
+    form1.resize(900, 700);
+    QTRY_COMPARE(form1.size(), QSize(900, 700));
+    QTRY_COMPARE(list->geometry().size(), listBefore.size() + QSize(364, 289));
+    for (QWidget* control : form1.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible())
+            continue;
+        QVERIFY2(form1.rect().contains(control->geometry()), qPrintable(control->objectName()));
+        QWidget* hit = form1.childAt(control->geometry().center());
+        QVERIFY2(hit == control || control->isAncestorOf(hit), qPrintable(control->objectName()));
+    }
+    form1.appendJobEntry(large);
+    for (const QString& name : m_jobNames)
+        form1.appendJobEntry(jobs() + "/" + name);
+    QTest::qWait(300);
+    QVERIFY(saveScreenshot(&form1, "main-window-enlarged.png"));
+
+    form1.findChild<QComboBox*>("Combo1")->setCurrentIndex(3); // "LZW" writes ZLIB: the slowest method
+    QTest::mouseClick(program.button("PushButton2"), Qt::LeftButton);
+    QCOMPARE(program.button("PushButton2")->text(), QString("Stop"));
+    QTRY_VERIFY_WITH_TIMEOUT(!processesUsing(g_work).isEmpty(), 30000);
+    QTest::qWait(300);
+    QVERIFY2(!processesUsing(g_work).isEmpty(), "the converter ended before it could be stopped");
+
+    QElapsedTimer stopping;
+    stopping.start();
+    QTest::keyClick(&form1, Qt::Key_Escape);
+    // A stop that is not prompt is a fault the user sees: the bound is the promise, not a speed goal.
+    QTRY_VERIFY_WITH_TIMEOUT(processesUsing(g_work).isEmpty(), 1000);
+    Form2* results = program.resultsWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(results && results->isVisible() && !form1.isVisible(), 1000);
+    qInfo("stopped after %lld ms", static_cast<long long>(stopping.elapsed()));
+
+    QCOMPARE(results->rows().size(), 1);
+    QCOMPARE(results->rows().first().inputPath, large);
+    QCOMPARE(results->rows().first().sizeAfter, QString("Fail to reduce"));
+    QCOMPARE(program.button("PushButton2")->text(), QString("Start Reducing"));
+    QCOMPARE(form1.progressBar()->format(), QString("Progress Bar"));
+    for (const QString& file : filesBelow(temporaryFolder()))
+        QVERIFY2(!file.contains("nconvert") && !file.contains("pelorn"), qPrintable("left behind: " + file));
+
+    QTest::mouseClick(results->widgets().PushButton8, Qt::LeftButton); // "< Back"
+    QTRY_VERIFY(form1.isVisible());
+    QCOMPARE(form1.size(), QSize(900, 700));
     verifyCleanTemporaryFolder();
 }
 

@@ -180,6 +180,47 @@ private slots:
         QCOMPARE(service.rows().size(), 1); // the second file never started
     }
 
+    void stopKeepsTheRowsSoFarAndEndsTheRun()
+    {
+        QTemporaryDir temp;
+        const QString pidFile = temp.filePath(QStringLiteral("converter.pid"));
+        const QStringList inputs { temp.filePath(QStringLiteral("fast.tif")),
+            temp.filePath(QStringLiteral("slow.tif")), temp.filePath(QStringLiteral("later.tif")) };
+        for (const QString& input : inputs)
+            writeFile(input, "1234");
+        ReductionService service;
+        QSignalSpy finished(&service, &ReductionService::finished);
+        // The slow file leaves half an output and a file of its own behind while it runs.
+        service.deployConverter(temp.path(),
+            "#!/bin/sh\ncase \"$8\" in *slow*) printf half > \"$7\"; printf x > \"$(dirname \"$7\")/.part\"; "
+            "echo $$ > '"
+                + pidFile.toUtf8() + "'; exec sleep 60;; esac\nprintf 'reduced' > \"$7\"\n");
+        service.start(inputs, 2);
+        QTRY_VERIFY(!readAll(pidFile).startsWith("<missing>") && !readAll(pidFile).trimmed().isEmpty());
+        service.stop();
+
+        QVERIFY(!service.isRunning());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
+        QCOMPARE(service.rows().size(), 2); // the third file never started
+        const ResultRow first = service.rows().at(0);
+        const ResultRow stopped = service.rows().at(1);
+        QVERIFY(first.reduced);
+        QCOMPARE(readAll(first.reducedPath), QByteArray("reduced"));
+        QVERIFY(!stopped.reduced);
+        QCOMPARE(stopped.sizeAfter, QStringLiteral("Fail to reduce"));
+        QVERIFY(stopped.failureReason.startsWith(QStringLiteral("Stopped")));
+        const QString folder = service.runFolder()->path();
+        QCOMPARE(QDir(folder)
+                     .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .filter(QStringLiteral("pelorn")),
+            QStringList { QFileInfo(first.reducedPath).fileName() });
+        QVERIFY(!QFileInfo::exists(service.runFolder()->converterPath()));
+        QTest::qWait(200);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(service.rows().size(), 2);
+    }
+
     void converterThatCannotBeWrittenFailsEveryRow()
     {
         QTemporaryDir temp;

@@ -4,12 +4,21 @@
 
 #include <QStringList>
 
-// Shell that only records what it was asked to open.
+// Shell that only records what it was asked to open, and answers `opens`.
 class RecordingShell : public Shell {
 public:
     QStringList openedUrls;
     QStringList openedFolders;
+    bool opens = true;
 
-    void openUrl(const QString& address) override { openedUrls.append(address); }
-    void openFolder(const QString& path) override { openedFolders.append(path); }
+    bool openUrl(const QString& address) override
+    {
+        openedUrls.append(address);
+        return opens;
+    }
+    bool openFolder(const QString& path) override
+    {
+        openedFolders.append(path);
+        return opens;
+    }
 };

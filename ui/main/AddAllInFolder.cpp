@@ -1,7 +1,7 @@
 #include "ui/main/AddAllInFolder.h"
 
 #include "engine/AppSettings.h"
-#include "engine/FolderFiles.h"
+#include "engine/ExtensionList.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -10,14 +10,16 @@
 void addAllFilesInFolder(
     Services& services, AppSettings& settings, ErrorTrap& trap, const AddAllTarget& target)
 {
-    QString extension;
+    QString previous;
+    QString answer;
     trap.step([&] {
-        extension = services.dialogs.prompt(target.owner, target.dialogTitle,
-            QString::fromLatin1(kExtensionPromptText), settings.extension());
+        previous = settings.extension();
+        answer = services.dialogs.prompt(
+            target.owner, target.dialogTitle, QString::fromLatin1(kExtensionPromptText), previous);
     });
-    if (extension.isEmpty())
+    if (answer.isEmpty())
         return;
-    trap.step([&] { settings.setExtension(extension); });
+    trap.step([&] { settings.setExtension(answer); });
 
     QString folder;
     trap.step([&] {
@@ -28,10 +30,24 @@ void addAllFilesInFolder(
         return;
     trap.step([&] { settings.setLastFolder(folder); });
 
+    const QStringList extensions = ExtensionList::parse(answer);
+    int matched = 0;
     trap.step([&] { target.setBusy(true); });
     trap.step([&] {
-        FolderTreeContext context { services.pump, services.dialogs, target.owner, trap, target.append };
-        addFolderTree(folder, patternForExtension(extension), context);
+        FolderTreeContext context { services.pump, services.dialogs, target.owner, trap,
+            [&](const QString& path) {
+                ++matched;
+                target.append(path);
+            } };
+        if (!extensions.isEmpty())
+            addFolderTree(folder, ExtensionList::patterns(extensions), context);
     });
     trap.step([&] { target.setBusy(false); });
+    if (matched > 0)
+        return;
+    trap.step([&] { settings.setExtension(previous); });
+    trap.step([&] {
+        services.dialogs.message(
+            target.owner, target.dialogTitle, ExtensionList::noMatchText(answer, extensions, folder));
+    });
 }

@@ -8,8 +8,9 @@ class ErrorTrap;
 struct Services;
 class QWidget;
 
-inline constexpr const char* kExtensionPromptText = "Enter file extension to load:\r\r(* for all files, txt "
-                                                    "for all txt files, doc for all doc files, etc.)";
+inline constexpr const char* kExtensionPromptText
+    = "Enter file extension to load:\r\r(* for all files, tif for all tif files, tif tiff for both TIFF "
+      "extensions, etc.)";
 inline constexpr const char* kPickFolderTitle = "Please select folder:";
 
 // What "Add All TIFF File(s) In Folder" needs from the main window.
@@ -20,7 +21,9 @@ struct AddAllTarget {
     std::function<void(const QString&)> append;
 };
 
-// Asks for an extension and a folder, then appends every accepted file with
-// that extension in the folder's tree. Each statement runs under trap.
+// Asks for extensions and a folder, then appends every accepted file with one
+// of those extensions in the folder's tree. When no file matched, a notice
+// names the folder and the extensions, and the answer is not kept as the next
+// prefill. Each statement runs under trap.
 void addAllFilesInFolder(
     Services& services, AppSettings& settings, ErrorTrap& trap, const AddAllTarget& target);

@@ -1,5 +1,6 @@
 #include "ui/main/ComboRestore.h"
 
+#include "engine/MethodHints.h"
 #include "engine/MethodTable.h"
 #include "platform/AppError.h"
 
@@ -11,6 +12,9 @@ void fillMethodList(QComboBox* combo)
     const QSignalBlocker quiet(combo);
     combo->clear();
     combo->addItems(MethodTable::captions());
+    const QStringList tips = MethodHints::toolTips();
+    for (int position = 0; position < combo->count(); ++position)
+        combo->setItemData(position, tips.value(position), Qt::ToolTipRole);
     combo->setCurrentIndex(-1);
 }
 

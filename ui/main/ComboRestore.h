@@ -2,7 +2,7 @@
 
 class QComboBox;
 
-// Fills the method list with the method captions, leaving nothing selected and
+// Fills the method list with the method captions and their tool tips, leaving nothing selected and
 // without reporting a selection change.
 void fillMethodList(QComboBox* combo);
 

@@ -18,14 +18,16 @@ void showScanFailures(const QList<ScanFailure>& failures, FolderTreeContext& con
 }
 } // namespace
 
-void addFolderTree(const QString& folder, const QString& pattern, FolderTreeContext& context)
+void addFolderTree(const QString& folder, const QStringList& patterns, FolderTreeContext& context)
 {
     QStringList folders { folder + QLatin1Char('/') };
     showScanFailures(GetSubDirectories2016(folders, true, context.pump), context);
     for (const QString& entry : std::as_const(folders)) {
         const QString listed = entry.chopped(1);
         QStringList names;
-        context.trap.step([&] { names = folderFileListing(listed, pattern); });
+        for (const QString& pattern : patterns)
+            context.trap.step([&] { names += folderFileListing(listed, pattern); });
+        names.removeDuplicates();
         for (const QString& name : std::as_const(names)) {
             const QString path = acceptedTreeFile(listed, name);
             if (!path.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Dialogs;
@@ -17,7 +18,7 @@ struct FolderTreeContext {
     std::function<void(const QString&)> append;
 };
 
-// Appends every accepted file matching pattern in folder and in every folder
+// Appends every accepted file matching one of the patterns in folder and in every folder
 // the folder scan finds below it, folder by folder, one row at a time. Each
 // failure of the scan is shown in its own "Application Error" box.
-void addFolderTree(const QString& folder, const QString& pattern, FolderTreeContext& context);
+void addFolderTree(const QString& folder, const QStringList& patterns, FolderTreeContext& context);

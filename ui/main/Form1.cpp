@@ -11,6 +11,7 @@
 #include "ui/main/AddFiles.h"
 #include "ui/main/DragReorder.h"
 #include "ui/main/FolderAdder.h"
+#include "ui/main/JobAdding.h"
 #include "ui/main/JobList.h"
 #include "ui/main/JobListView.h"
 #include "ui/main/SampleFiles.h"
@@ -39,6 +40,7 @@ Form1::Form1(const Services& services, QWidget* parent)
     m_pointer->addPlainWidget(m_ui.frame1);
     for (QPushButton* button : m_ui.pushButtons())
         m_pointer->addHandWidget(button);
+    restoreWindowSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     connectHandlers();
@@ -134,8 +136,10 @@ void Form1::PushButton1_Click()
     if (chosen.isEmpty())
         return;
     const QStringList entries = entriesFromDialog(chosen);
+    JobAdding adding(*m_jobs);
     for (const QString& entry : entries)
-        trap.step([&] { m_jobs->append(entry); });
+        trap.step([&] { adding.add(entry); });
+    adding.reportSkipped(m_services.dialogs, this, m_shortTitle);
 }
 
 void Form1::PushButton2_Click()
@@ -147,9 +151,10 @@ void Form1::PushButton2_Click()
 void Form1::PushButton3_Click()
 {
     ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form1.PushButton3_Click"));
-    const AddAllTarget target { this, m_shortTitle, [this](bool busy) { setBusy(busy); },
-        [this](const QString& path) { m_jobs->append(path); } };
+    JobAdding adding(*m_jobs);
+    const AddAllTarget target { this, m_shortTitle, [this](bool busy) { setBusy(busy); }, adding.adder() };
     addAllFilesInFolder(m_services, m_settings, trap, target);
+    adding.reportSkipped(m_services.dialogs, this, m_shortTitle);
 }
 
 void Form1::PushButton5_Click()
@@ -173,6 +178,7 @@ void Form1::PushButton8_Click()
 void Form1::Combo1_Click(int index)
 {
     m_settings.setCombo(QString::number(index));
+    m_ui.combo1->setToolTip(m_ui.combo1->itemData(index, Qt::ToolTipRole).toString());
 }
 
 void Form1::ListView1_KeyDown()
@@ -187,14 +193,15 @@ void Form1::ListView1_DblClick()
 void Form1::ListView1_OLEDragDrop(const QStringList& paths)
 {
     ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form1.ListView1_OLEDragDrop"));
-    FolderTreeContext context { m_services.pump, m_services.dialogs, this, trap,
-        [this](const QString& path) { m_jobs->append(path); } };
+    JobAdding adding(*m_jobs);
+    FolderTreeContext context { m_services.pump, m_services.dialogs, this, trap, adding.adder() };
     for (const QString& path : paths) {
         if (isDroppedFolder(path))
-            trap.step([&] { addFolderTree(path, QStringLiteral("*.*"), context); });
+            trap.step([&] { addFolderTree(path, { QStringLiteral("*.*") }, context); });
         else
-            m_jobs->append(path);
+            adding.add(path);
     }
+    adding.reportSkipped(m_services.dialogs, this, m_shortTitle);
 }
 
 void Form1::ListView1_MouseDown(bool onEntry)

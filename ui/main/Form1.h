@@ -34,6 +34,9 @@ public:
 
     bool isBusy() const;
     void setBusy(bool busy);
+    // While a run goes, "Start Reducing" reads "Stop" and Escape presses it.
+    void setRunning(bool running);
+    bool isRunning() const { return m_running; }
     PointerKind pointerKind() const;
 
     void setStartReducingHandler(std::function<void()> handler);
@@ -45,6 +48,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void connectHandlers();
@@ -62,6 +66,8 @@ private:
     void ListView1_MouseMove(const QPoint& viewportPos, int screenY);
     void ListView1_MouseUp();
 
+    void restoreWindowSize();
+
     // Start-up steps.
     void loadHandPointer();
     void visitHomePageAtRandom();
@@ -78,4 +84,5 @@ private:
     std::function<void()> m_onClose;
     std::function<void()> m_endProgram;
     std::function<double()> m_random;
+    bool m_running = false;
 };

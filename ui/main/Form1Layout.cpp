@@ -42,7 +42,7 @@ QPushButton* pushButton(QWidget* form, const char* name, const char* caption, QR
 
 void setUpForm(QWidget* form)
 {
-    form->setFixedSize(kForm1Width, kForm1Height);
+    form->resize(kForm1Width, kForm1Height);
     form->setFont(arialBold(kWindowFontPoints));
     paintWhite(form, QPalette::Window);
     form->setAutoFillBackground(true);

@@ -1,8 +1,10 @@
 // The main window's start-up sequence.
 #include "engine/ComboSetting.h"
 #include "engine/MakerPages.h"
+#include "engine/OpenFailureText.h"
 #include "engine/SampleRecord.h"
 #include "engine/ShortTitle.h"
+#include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
@@ -43,8 +45,9 @@ void Form1::loadHandPointer()
 
 void Form1::visitHomePageAtRandom()
 {
-    if (homePageDraw(m_random()) == kHomePageNumber)
-        m_services.shell.openUrl(QString::fromLatin1(kHomePageAddress));
+    const QString address = QString::fromLatin1(kHomePageAddress);
+    if (homePageDraw(m_random()) == kHomePageNumber && !m_services.shell.openUrl(address))
+        m_services.dialogs.message(this, m_shortTitle, webPageNotOpenedText(address));
 }
 
 void Form1::setUpJobColumn()

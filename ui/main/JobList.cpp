@@ -30,13 +30,16 @@ QString JobList::text(int row) const
 
 void JobList::setText(int row, const QString& text)
 {
-    if (QTreeWidgetItem* item = m_view->topLevelItem(row))
+    if (QTreeWidgetItem* item = m_view->topLevelItem(row)) {
         item->setText(0, text);
+        item->setToolTip(0, text);
+    }
 }
 
 void JobList::append(const QString& path)
 {
     auto* item = new QTreeWidgetItem(QStringList { path });
+    item->setToolTip(0, path); // the list may show it elided
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     m_view->addTopLevelItem(item);
 }

@@ -1,5 +1,6 @@
 #include "ui/main/SampleFiles.h"
 
+#include "engine/OpenFailureText.h"
 #include "engine/SampleRecord.h"
 #include "fs/PathHelpers.h"
 #include "platform/Dialogs.h"
@@ -17,6 +18,9 @@ void LoadSampleFiles(
             jobs.append(path);
     }
     const QString question = QString::fromLatin1(kOpenSamplesQuestion);
-    if (services.dialogs.askYesNo(owner, dialogTitle, question))
-        services.shell.openFolder(sampleFolder(services.folders.programFolder()) + QLatin1Char('/'));
+    if (!services.dialogs.askYesNo(owner, dialogTitle, question))
+        return;
+    const QString folder = sampleFolder(services.folders.programFolder()) + QLatin1Char('/');
+    if (!services.shell.openFolder(folder))
+        services.dialogs.message(owner, dialogTitle, folderNotOpenedText(folder));
 }

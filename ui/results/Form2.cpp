@@ -27,13 +27,13 @@ const QColor kGrewColour(0xb0, 0x10, 0x10);
 Form2::Form2(Services& services, QWidget* parent)
     : QWidget(parent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+            | Qt::WindowCloseButtonHint)
     , m_services(services)
     , m_endProgram([] { QCoreApplication::quit(); })
 {
     setObjectName(QStringLiteral("Form2"));
-    setFixedSize(536, 457); // 8040 x 6855 twips
     m_ui = buildForm2Widgets(this);
+    rememberWindowSize();
     setUpPointerConvention();
     connectHandlers();
     Form_Load();
@@ -106,6 +106,7 @@ void Form2::beginResults(std::shared_ptr<RunFolder> folder)
 {
     clearResults();
     m_folder = std::move(folder);
+    m_saved = false;
 }
 
 void Form2::appendRow(const ResultRow& row)
@@ -136,6 +137,8 @@ void Form2::showRow(int index)
         item->setToolTip(column, tip);
         item->setForeground(column, grew ? QBrush(kGrewColour) : QBrush());
     }
+    // Long paths are elided in the list; the whole path is in the name's tip.
+    item->setToolTip(0, tip.isEmpty() ? row.inputPath : row.inputPath + QLatin1Char('\n') + tip);
 }
 
 SaveOptions Form2::saveOptions() const

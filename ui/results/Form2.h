@@ -59,6 +59,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void rememberWindowSize();
+    // Closing with reduced files that no save has taken yet asks first.
+    bool mayDiscardResults();
     void setUpPointerConvention();
     void connectHandlers();
     void optionClicked();
@@ -77,4 +80,5 @@ private:
     std::function<void()> m_endProgram;
     SaveJob* m_saveJob = nullptr;
     bool m_centred = false;
+    bool m_saved = false; // a save of the present rows has written files
 };

@@ -39,6 +39,8 @@ void Form2::saveFinished(const SaveReport& report)
     m_saveJob->deleteLater();
     m_saveJob = nullptr;
     setSaveRunning(false);
+    if (report.end == SaveReport::End::Written && report.savedCount() > 0)
+        m_saved = true;
     ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton6_Click"));
     trap.step([&] {
         if (report.end == SaveReport::End::FolderMissing)
@@ -96,6 +98,10 @@ void Form2::PushButton8_Click()
 
 void Form2::closeEvent(QCloseEvent* event)
 {
+    if (!mayDiscardResults()) {
+        event->ignore();
+        return;
+    }
     if (m_saveJob) {
         // Leaving ends the save after the file being written; each file is
         // whole or not there.

@@ -15,6 +15,8 @@ public:
     virtual int selectedMethodPosition() const = 0;
     virtual void setBusy(bool busy) = 0;
     virtual QWidget* window() const = 0;
+    // A run began or ended: the window offers a way to stop it meanwhile.
+    virtual void setRunning(bool running) = 0;
 };
 
 // Adapts any main window with the run's public API (jobEntries(),
@@ -30,6 +32,11 @@ public:
     int selectedMethodPosition() const override { return m_window.selectedMethodPosition(); }
     void setBusy(bool busy) override { m_window.setBusy(busy); }
     QWidget* window() const override { return &m_window; }
+    void setRunning(bool running) override
+    {
+        if constexpr (requires { m_window.setRunning(running); })
+            m_window.setRunning(running);
+    }
     void setProgressValue(int value) override
     {
         QProgressBar* bar = m_window.progressBar();

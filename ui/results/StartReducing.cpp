@@ -39,10 +39,18 @@ Form2& StartReducing::results()
     return *m_results;
 }
 
-void StartReducing::PushButton2_Click()
+void StartReducing::stop()
 {
     if (isRunning())
+        m_service->stop();
+}
+
+void StartReducing::PushButton2_Click()
+{
+    if (isRunning()) {
+        stop();
         return;
+    }
     QWidget* window = m_main.window();
     ErrorTrap trap(m_services.dialogs, window, QStringLiteral("Form1.PushButton2_Click"));
     QStringList snapshot;
@@ -62,6 +70,7 @@ void StartReducing::PushButton2_Click()
     results().beginResults(m_service->runFolder());
     m_service->start(snapshot, method);
     m_main.setBusy(true);
+    m_main.setRunning(true);
 }
 
 void StartReducing::connectService()
@@ -82,6 +91,7 @@ void StartReducing::runFinished()
 {
     ErrorTrap trap(m_services.dialogs, m_main.window(), QStringLiteral("Form1.PushButton2_Click"));
     trap.step([&] { m_main.setBusy(false); });
+    trap.step([&] { m_main.setRunning(false); });
     trap.step([&] { results().show(); });
     trap.step([&] { m_main.window()->hide(); });
 }

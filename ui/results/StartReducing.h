@@ -21,9 +21,11 @@ public:
         const QString& messageTitle);
     ~StartReducing();
 
-    // Returns at once; the run goes on through the service's signals. Does
-    // nothing while a run is going.
+    // Returns at once; the run goes on through the service's signals. While a
+    // run is going, stops it instead (the button then reads "Stop").
     void PushButton2_Click();
+    // Ends a running run early; the rows so far are shown as after any run.
+    void stop();
     // The main window is closing: a running converter is killed and the run
     // folder removed.
     void mainWindowClosing();

@@ -77,11 +77,12 @@ private slots:
         kit::button(form, "PushButton3")->click();
 
         const QStringList entries = form.jobEntries();
-        QCOMPARE(entries.size(), 5);
-        QCOMPARE(entries[0], tree + "/x.tif"); // already there, added again below
-        QCOMPARE(sorted(entries.mid(1, 3)),
-            (QStringList { tree + "/.shown.tif", tree + "/x.tif", tree + "/y.TIF" }));
-        QCOMPARE(entries[4], tree + "/sub/w.Tif");
+        QCOMPARE(entries.size(), 4);
+        QCOMPARE(entries[0], tree + "/x.tif"); // already there: not added again
+        QCOMPARE(sorted(entries.mid(1, 2)), (QStringList { tree + "/.shown.tif", tree + "/y.TIF" }));
+        QCOMPARE(entries[3], tree + "/sub/w.Tif");
+        QCOMPARE(t.dialogs.shownOf(Kind::Message).value(0).text,
+            QString("3 files were added; 1 file was already in the list and was not added again."));
         QCOMPARE(t.settings.values().value("Extension"), QString("TIF"));
         QCOMPARE(t.settings.values().value("LastFolder"), tree);
         QVERIFY(t.dialogs.errorTexts().isEmpty());
@@ -128,8 +129,8 @@ private slots:
         QCOMPARE(prompts[0].title, QString("Velmora"));
         QCOMPARE(prompts[0].text,
             QString(
-                "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
-                "files, etc.)"));
+                "Enter file extension to load:\r\r(* for all files, tif for all tif files, tif tiff for both "
+                "TIFF extensions, etc.)"));
         QCOMPARE(prompts[0].extra, QString("tif")); // default prefill
         const QList<ScriptedDialogs::Shown> pickers = t.dialogs.shownOf(Kind::PickFolder);
         QCOMPARE(pickers.size(), 1);
@@ -178,18 +179,68 @@ private slots:
                 tree + "/sub/w.Tif", tree + "/sub/x.tif.txt" }));
     }
 
-    void extensionWithItsDotFindsNothingQuietly()
+    void forgivingAnswers_data()
     {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("names");
+        const QStringList tifs { "/.shown.tif", "/sub/w.Tif", "/x.tif", "/y.TIF" };
+        QTest::newRow("with its dot") << ".tif" << tifs;
+        QTest::newRow("with star and dot") << "*.tif" << tifs;
+        QTest::newRow("upper case") << "TIF" << tifs;
+        QTest::newRow("two, blank between") << "tif txt" << tifs + QStringList { "/sub/x.tif.txt", "/z.txt" };
+        QTest::newRow("two, semicolon between")
+            << "txt;.tif" << tifs + QStringList { "/sub/x.tif.txt", "/z.txt" };
+        QTest::newRow("the same twice") << "tif *.TIF" << tifs;
+    }
+    void forgivingAnswers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, names);
         TestServices t;
         Form1 form(t.services());
         form.Form_Load();
-        t.dialogs.promptAnswers.enqueue(".tif");
+        t.dialogs.promptAnswers.enqueue(answer);
+        t.dialogs.folderAnswers.enqueue(tree);
+        kit::button(form, "PushButton3")->click();
+        QStringList expected;
+        for (const QString& name : names)
+            expected << tree + name;
+        QCOMPARE(sorted(form.jobEntries()), sorted(expected));
+        QVERIFY(t.dialogs.shownOf(Kind::Message).isEmpty());
+        QCOMPARE(t.settings.values().value("Extension"), answer); // kept as typed
+    }
+
+    void noMatchSaysSoAndIsNotRemembered_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no such files") << "png;jpg"
+                                       << "No file with .png or .jpg was found in ";
+        QTest::newRow("no extension at all") << ". ;"
+                                             << "\". ;\" names no file extension.";
+    }
+    void noMatchSaysSoAndIsNotRemembered()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, said);
+        TestServices t;
+        t.settings.write("Extension", "tiff");
+        Form1 form(t.services());
+        form.Form_Load();
+        t.dialogs.promptAnswers.enqueue(answer);
         t.dialogs.folderAnswers.enqueue(tree);
         kit::button(form, "PushButton3")->click();
         QVERIFY(form.jobEntries().isEmpty());
-        QVERIFY(t.dialogs.shownOf(Kind::Message).isEmpty());
+        const QList<ScriptedDialogs::Shown> messages = t.dialogs.shownOf(Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].text.startsWith(said), qPrintable(messages[0].text));
+        if (!answer.startsWith('.'))
+            QVERIFY(messages[0].text.contains(tree));
+        QCOMPARE(messages[0].title, QString("Velmora"));
         QVERIFY(t.dialogs.errorTexts().isEmpty());
-        QCOMPARE(t.settings.values().value("Extension"), QString(".tif"));
+        QCOMPARE(t.settings.values().value("Extension"), QString("tiff")); // the earlier answer stays
+        QCOMPARE(t.settings.values().value("LastFolder"), tree);
+        QVERIFY(!form.isBusy());
     }
 };
 

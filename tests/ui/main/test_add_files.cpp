@@ -131,7 +131,7 @@ private slots:
             QVERIFY2(!filterMatches(filter, name), name);
     }
 
-    void sameFileTwiceGivesTwoEntries()
+    void sameFileTwiceGivesOneEntry()
     {
         TestServices t;
         Form1 form(t.services());
@@ -140,7 +140,8 @@ private slots:
         t.dialogs.fileAnswers.enqueue({ "/x.tif" });
         kit::button(form, "PushButton1")->click();
         kit::button(form, "PushButton1")->click();
-        QCOMPARE(form.jobEntries(), (QStringList { "/x.tif", "/x.tif" }));
+        QCOMPARE(form.jobEntries(), (QStringList { "/x.tif" }));
+        QCOMPARE(t.dialogs.shownOf(Kind::Message).size(), 1); // the second adding says what it passed by
     }
 
     void tooLargeSelectionShowsTheNoticeAndAddsNothing()

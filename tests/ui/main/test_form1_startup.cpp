@@ -270,7 +270,7 @@ private slots:
         Form1 form(t.services());
         form.Form_Load();
         QCOMPARE(form.size(), QSize(536, 411));
-        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QCOMPARE(form.minimumSize(), QSize(536, 411)); // the designed size is the default and the least
         QWidget* control = form.findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), geometry);

@@ -73,7 +73,10 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("/in/a.tif"));
         QCOMPARE(list->topLevelItem(0)->toolTip(2), QStringLiteral("\u221275 %"));
-        QCOMPARE(list->topLevelItem(1)->toolTip(0), QStringLiteral("larger than the original (+20 %)"));
+        QCOMPARE(list->topLevelItem(1)->toolTip(1), QStringLiteral("larger than the original (+20 %)"));
+        // The name's tip carries the whole path, which the list may elide.
+        QCOMPARE(
+            list->topLevelItem(1)->toolTip(0), QStringLiteral("/in/b.tif\nlarger than the original (+20 %)"));
         // The row that grew is marked; the others are not.
         const QBrush plain = list->topLevelItem(0)->foreground(2);
         const QBrush grew = list->topLevelItem(1)->foreground(2);
@@ -151,6 +154,7 @@ private slots:
         form.beginResults(folder);
         form.appendRow(reducedRow(QStringLiteral("/in/a.tif"), reduced, 10, 7));
         form.show();
+        t.dialogs.yesNoAnswers.enqueue(true); // close although nothing was saved
         QVERIFY(form.close());
         QCOMPARE(ended, 1);
         QVERIFY(!QFileInfo::exists(reduced));

@@ -138,6 +138,61 @@ private slots:
         QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
     }
 
+    void escapeOrStopEndsTheRunAndShowsTheRowsSoFar()
+    {
+        QFETCH(bool, byEscape);
+        Program p;
+        const QString pidFile = p.temp.filePath(QStringLiteral("converter.pid"));
+        RunWiring wiring(p.form1, p.services, [&] {
+            return "#!/bin/sh\ncase \"$8\" in *slow*) printf half > \"$7\"; echo $$ > '" + pidFile.toUtf8()
+                + "'; exec sleep 60;; esac\nprintf reduced > \"$7\"\n";
+        });
+        for (const char* name : { "fast.tif", "slow.tif", "later.tif" }) {
+            writeFile(p.temp.filePath(QLatin1String(name)), "original bytes");
+            p.form1.appendJobEntry(p.temp.filePath(QLatin1String(name)));
+        }
+        auto* start = p.form1.findChild<QPushButton*>(QStringLiteral("PushButton2"));
+        QCOMPARE(start->text(), QStringLiteral("Start Reducing"));
+        p.pressStartReducing();
+        QCOMPARE(start->text(), QStringLiteral("Stop"));
+        QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+        if (byEscape)
+            QTest::keyClick(p.form1.findChild<QWidget*>(QStringLiteral("ListView1")), Qt::Key_Escape);
+        else
+            p.pressStartReducing();
+
+        Form2* results = p.resultsShown(wiring);
+        QVERIFY(results);
+        QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
+        QCOMPARE(results->rows().size(), 2);
+        QVERIFY(results->rows().at(0).reduced);
+        QCOMPARE(results->rows().at(1).sizeAfter, QStringLiteral("Fail to reduce"));
+        QCOMPARE(start->text(), QStringLiteral("Start Reducing"));
+        QVERIFY(!p.form1.isBusy());
+        const QStringList folders = runFolders(p.temp.path());
+        QCOMPARE(folders.size(), 1);
+        QCOMPARE(QDir(p.temp.filePath(folders.first())).entryList({ QStringLiteral("pelorn*") }, QDir::Files),
+            QStringList { QFileInfo(results->rows().at(0).reducedPath).fileName() });
+        results->PushButton8_Click();
+        QVERIFY(runFolders(p.temp.path()).isEmpty());
+    }
+    void escapeOrStopEndsTheRunAndShowsTheRowsSoFar_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("Stop button") << false;
+    }
+
+    void escapeWithoutARunDoesNothing()
+    {
+        Program p;
+        RunWiring wiring(p.form1, p.services);
+        p.form1.appendJobEntry(p.temp.filePath(QStringLiteral("scan.tif")));
+        QTest::keyClick(&p.form1, Qt::Key_Escape);
+        QVERIFY(!wiring.startReducing().resultsWindow());
+        QVERIFY(p.t.dialogs.shown.isEmpty());
+    }
+
     void methodChangedDuringARunAppliesToTheNextRun()
     {
         Program p;

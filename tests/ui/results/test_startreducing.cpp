@@ -229,7 +229,8 @@ private slots:
                 return;
             std::reverse(f.main.entries.begin(), f.main.entries.end()); // dragged during the run
             f.main.entries.removeLast();
-            f.starter.PushButton2_Click(); // a second press does nothing
+            // A second press during the run would stop it (the button reads "Stop"); tested with the real
+            // window.
         };
         f.starter.PushButton2_Click();
 
