@@ -69,10 +69,12 @@ void choosePredictor(PagePlan& plan, const Pixels& pixels, uint32_t rows)
 
 } // namespace
 
-void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, Method method,
-    OutputQueue& queue, WorkerPool& pool, InputHandlePool& handles, bool onlyPage, PrefetchedPage prefetched)
+void convertPage(const PageLayout& page, Method method, OutputQueue& queue, WorkerPool& pool,
+    InputHandlePool& handles, bool onlyPage, PrefetchedPage prefetched)
 {
-    auto job = std::make_shared<PageJob>(input, planPage(method, page));
+    InputHandlePool::Lease input = prefetched.input ? std::move(*prefetched.input)
+                                                    : handles.borrow(page.directoryOffset, page.jpegToRgb);
+    auto job = std::make_shared<PageJob>(planPage(method, page), std::move(input));
     PagePlan& plan = job->plan;
     if (prefetched.strip) {
         queue.beginPage(job, readyStrip(std::move(*prefetched.strip)), 0);
@@ -81,7 +83,7 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
     }
     std::unique_ptr<RowSource> source = prefetched.pixels
         ? makeDecodedPageSource(page, std::move(prefetched.pixels))
-        : makeRowSource(input, tif, sink, page, { &pool, &handles });
+        : makeRowSource(*job->input, page, { &pool, &handles });
     const auto jpeg = method == Method::Jpeg ? std::make_shared<JpegPage>() : nullptr;
     bool begun = false;
     for (uint16_t plane = 0; plane < page.planes(); ++plane) {
