@@ -3,9 +3,11 @@
 set(nconvert_test_support
   ${CMAKE_CURRENT_LIST_DIR}/ProcessRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TiffFixtures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibtiffStrip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FaxFixtures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Oracles.cpp)
 
-foreach(unit test_nconvert_methods test_nconvert_hostile)
+foreach(unit test_nconvert_methods test_nconvert_hostile test_nconvert_input_layouts)
   velmora_add_test(${unit} GTEST
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${unit}.cpp ${nconvert_test_support}
     LIBS TIFF::TIFF)
@@ -22,3 +24,4 @@ foreach(unit test_nconvert_strip_checks test_nconvert_codecs test_nconvert_fax t
     LIBS nconvert_core)
   set_property(TEST ${unit} PROPERTY LABELS converter)
 endforeach()
+
