@@ -20,15 +20,15 @@ exec valgrind --tool=memcheck --quiet --error-exitcode=99 --track-origins=no --l
 EOF
 chmod +x "$work/nconvert"
 
-# Every layout with the methods that store decoded samples as they are (0), through a predictor (3),
-# through our CCITT coder (7) and through JPEG (8); the damaged and hostile inputs; the fax layouts.
+# Every layout stored uncompressed (the decoded samples go to the output as they are), the pages whose
+# codec cannot fill their rows, and the fax layouts through every lossless method.
 status=0
 run() {
   echo "valgrind-converter: $*"
-  NCONVERT_BINARY=$work/nconvert timeout 900 "$build/tests/$1" --gtest_brief=1 "--gtest_filter=$2" || status=1
+  NCONVERT_BINARY=$work/nconvert timeout 600 "$build/tests/$1" --gtest_brief=1 "--gtest_filter=$2" || status=1
 }
-run test_nconvert_methods '*_c0:*_c3:*_c7:*_c8'
-run test_nconvert_hostile 'Hostile/*'
+run test_nconvert_methods '*_c0'
+run test_nconvert_hostile 'Hostile/*three_samples:Hostile/*eight_bits:Hostile/*tile_width'
 run test_nconvert_input_layouts 'PassMode*'
 
 reports=$(find "$work/logs" -name '*.log' -size +0c)

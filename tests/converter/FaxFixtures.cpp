@@ -32,14 +32,24 @@ Bytes noiseRows(uint32_t width, uint32_t rows, uint32_t seed)
     return bits;
 }
 
-// The first change of `stream` (one byte inverted, from the middle on) that libtiff's decoder reports.
-Bytes damaged(const FaxLayout& strip, const Bytes& stream)
+// `stream` damaged as `damage` says, or by the first change (one byte inverted, from the middle on)
+// that libtiff's decoder reports; empty when libtiff's decoder does not report it.
+Bytes damaged(const FaxLayout& strip, const Bytes& stream, FaxDamage damage)
 {
     const size_t size = size_t((strip.width + 7) / 8) * strip.rowsPerStrip;
+    const auto reported
+        = [&](const Bytes& changed) { return libtiffComplainsAbout(faxFields(strip), changed, size); };
+    Bytes changed = stream;
+    if (damage.mask != 0) {
+        if (damage.offset >= changed.size())
+            return {};
+        changed[damage.offset] ^= damage.mask;
+        return reported(changed) ? changed : Bytes();
+    }
     for (size_t at = stream.size() / 2; at < stream.size(); ++at) {
-        Bytes changed = stream;
+        changed = stream;
         changed[at] ^= 0xFF;
-        if (libtiffComplainsAbout(faxFields(strip), changed, size))
+        if (reported(changed))
             return changed;
     }
     return {};
@@ -69,29 +79,30 @@ StripFields faxFields(const FaxLayout& layout)
 
 Bytes passModeG4Strip()
 {
-    // Modes: V0 "1", horizontal "001", pass "0001". Runs: white 0 "00110101", white 4 "1011",
+    // Modes: vertical V0 "1", horizontal "001", pass "0001". Runs: white 0 "00110101", white 4 "1011",
     // black 4 "011". The reference of row 0 is all white.
-    const std::string blackAt4 = "001"
-                                 "1011"
-                                 "011"
-                                 "1"; // H(white 4, black 4), V0 to the row's end
-    const std::string blackAt8 = "0001"
-                                 "001"
-                                 "00110101"
-                                 "011"
-                                 "1"; // P to x = 8, H(white 0, black 4), V0
+    const std::string row0 = "001"
+                             "1011"
+                             "011"
+                             "001"
+                             "00110101"
+                             "011"
+                             "1"; // H(W4 B4) H(W0 B4) V0
+    const std::string row1 = "0001"
+                             "1"
+                             "0001"; // P V0 P
     const std::string endOfBlock = "000000000001"
                                    "000000000001";
-    return bitsToBytes(blackAt4 + blackAt8 + blackAt4 + blackAt8 + endOfBlock);
+    return bitsToBytes(row0 + row1 + endOfBlock);
 }
 
 Bytes passModeG4Pixels()
 {
-    return { 0x0F, 0x00, 0x00, 0xF0, 0x0F, 0x00, 0x00, 0xF0 };
+    return { 0x0F, 0xF0, 0x00, 0xFF };
 }
 
-bool writeDamagedFax(
-    const std::string& path, uint16_t compression, uint32_t group3Options, bool severalStrips, int count)
+bool writeDamagedFax(const std::string& path, uint16_t compression, uint32_t group3Options,
+    bool severalStrips, int count, FaxDamage damage)
 {
     FaxLayout strip;
     strip.width = 203;
@@ -100,7 +111,7 @@ bool writeDamagedFax(
     strip.compression = compression;
     strip.group3Options = group3Options;
     const Bytes good = libtiffEncodeStrip(faxFields(strip), noiseRows(strip.width, strip.height, 5));
-    const Bytes bad = damaged(strip, good);
+    const Bytes bad = damaged(strip, good, damage);
     if (good.empty() || bad.empty())
         return false;
     std::vector<Bytes> strips(size_t(count), good);

@@ -203,19 +203,27 @@ std::vector<BadInput> makeBadInputs()
         { "thunderscan_of_three_samples", writeThunderScanThreeSamples },
         { "g4_damaged_strip_of_several",
             [](const std::string& p) { ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX4, 0, true)); } },
-        { "g4_damaged_page_of_several",
-            [](const std::string& p) { ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX4, 0, false)); } },
-        { "g4_damaged_only_strip",
+        { "g4_row_too_long_in_strip_of_several",
             [](const std::string& p) {
-                ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX4, 0, true, 1));
+                ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX4, 0, true, 3, kG4RowOnePixelTooLong));
             } },
-        { "g3_2d_damaged_strip_of_several",
+        { "g4_row_too_long_in_page_of_several",
             [](const std::string& p) {
-                ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, true));
+                ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX4, 0, false, 3, kG4RowOnePixelTooLong));
             } },
-        { "g3_2d_damaged_page_of_several",
+        { "g4_row_too_long_in_only_strip",
             [](const std::string& p) {
-                ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, false));
+                ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX4, 0, true, 1, kG4RowOnePixelTooLong));
+            } },
+        { "g3_2d_row_too_long_in_strip_of_several",
+            [](const std::string& p) {
+                ASSERT_TRUE(writeDamagedFax(
+                    p, COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, true, 3, kG3TwoDRowOnePixelTooLong));
+            } },
+        { "g3_2d_row_too_long_in_page_of_several",
+            [](const std::string& p) {
+                ASSERT_TRUE(writeDamagedFax(
+                    p, COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, false, 3, kG3TwoDRowOnePixelTooLong));
             } },
         { "png",
             [](const std::string& p) {

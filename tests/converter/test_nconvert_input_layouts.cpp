@@ -50,7 +50,7 @@ bool writePassModeFile(const std::string& path, const PassModeLayout& layout)
     return writeRawPages(path, std::vector<RawPage>(size_t(layout.pages), { faxFields(page), strips }));
 }
 
-TEST(PassModeBeforeAnEmptyRun, LibtiffDecodesTheHandCodedStripAsDrawn)
+TEST(PassModeBeforeAnEmptyRun, LibtiffDecodesTheHandCodedStripWithoutComplaint)
 {
     const FaxLayout strip;
     EXPECT_FALSE(libtiffComplainsAbout(faxFields(strip), passModeG4Strip(), passModeG4Pixels().size()));
