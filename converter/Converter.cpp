@@ -53,15 +53,6 @@ unsigned encoderThreads()
     return std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
 }
 
-void moveToNextPage(TIFF* tif, Diagnostics& sink, const PageLayout& page)
-{
-    sink.setPhase(Diagnostics::Phase::Directory);
-    if (!TIFFReadDirectory(tif) || sink.failed()) {
-        sink.throwIfFailed("cannot read input: page " + std::to_string(page.index + 1));
-        throw Failure("cannot read input: page " + std::to_string(page.index + 1));
-    }
-}
-
 std::vector<WrittenPage> writePages(
     const InputFile& input, const std::vector<PageLayout>& pages, Method method, int fd)
 {
@@ -70,14 +61,8 @@ std::vector<WrittenPage> writePages(
     WorkerPool pool(encoderThreads());
     OutputQueue queue(writer); // after the pool: dropped first, while the pool still runs
     PagePrefetch prefetch(pages, method, pool, handles);
-    Diagnostics sink;
-    TiffHandle tif = input.open(sink);
-    for (const PageLayout& page : pages) {
-        if (page.index > 0)
-            moveToNextPage(tif.get(), sink, page);
-        convertPage(input, tif.get(), sink, page, method, queue, pool, handles, pages.size() == 1,
-            prefetch.take(page.index));
-    }
+    for (const PageLayout& page : pages)
+        convertPage(page, method, queue, pool, handles, pages.size() == 1, prefetch.take(page.index));
     queue.finish();
     writer.finish();
     return writer.pages();

@@ -11,6 +11,7 @@ inline constexpr uint64_t kMaxPixelsPerPage = 1ULL << 31;
 inline constexpr uint64_t kMaxRowBytes = 8ULL << 20; // one decoded row of one plane
 inline constexpr uint64_t kMaxStripBytes = 8ULL << 20; // decoded, unless one row is longer
 inline constexpr uint64_t kMaxBandBytes = 64ULL << 20; // rows buffered per plane (tile rows)
+inline constexpr uint64_t kMaxTileBytes = kMaxLibtiffAllocation; // one decoded input tile, padding included
 inline constexpr uint64_t kTargetStripBytes = 512ULL << 10; // decoded bytes per output strip
 // LZW's and Deflate's output keeps shrinking up to strips of a few MiB; 2 MiB gets most of it.
 inline constexpr uint64_t kLargeStripBytes = 2ULL << 20;

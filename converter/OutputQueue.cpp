@@ -11,16 +11,6 @@ constexpr uint64_t kMaxPendingBytes = 16ULL << 20; // decoded bytes waiting for 
 
 } // namespace
 
-PageJob::PageJob(const InputFile& input, PagePlan pagePlan)
-    : plan(std::move(pagePlan))
-    , tagSource(input.open(tagSink))
-{
-    if (!TIFFSetSubDirectory(tagSource.get(), plan.page->directoryOffset) || tagSink.failed()) {
-        tagSink.throwIfFailed("cannot read input: page " + std::to_string(plan.page->index + 1));
-        throw Failure("cannot read input: page " + std::to_string(plan.page->index + 1));
-    }
-}
-
 void OutputQueue::beginPage(
     std::shared_ptr<PageJob> job, std::future<EncodedStrip> firstStrip, uint64_t stripBytes)
 {
@@ -69,7 +59,7 @@ void OutputQueue::runOldest()
     if (action.kind == Kind::Begin) {
         // The page's tags need its JPEG tables, which its first strip brings.
         plan.jpegTables = strip.jpegTables;
-        m_writer.beginPage(plan, action.job->tagSource.get());
+        m_writer.beginPage(plan, action.job->input->tif.get());
         m_nextStrip = 0;
     } else if (strip.jpegTables != plan.jpegTables) {
         throw Failure("verification failed: JPEG tables differ between strips");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Diagnostics.h"
-#include "InputFile.h"
+#include "InputHandlePool.h"
 #include "OutputWriter.h"
 #include "PagePlan.h"
 
@@ -13,11 +13,14 @@ namespace nconvert {
 
 // One page on its way to the output: its plan and a handle on its input directory for the tags.
 struct PageJob {
-    PageJob(const InputFile& input, PagePlan plan);
+    PageJob(PagePlan pagePlan, InputHandlePool::Lease input)
+        : plan(std::move(pagePlan))
+        , input(std::move(input))
+    {
+    }
 
     PagePlan plan;
-    Diagnostics tagSink;
-    TiffHandle tagSource; // after tagSink: closed first
+    InputHandlePool::Lease input;
 };
 
 // Everything the output file receives, in file order: a page's start (with its first strip), its

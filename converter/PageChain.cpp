@@ -51,19 +51,35 @@ void readGeometry(TIFF* tif, PageLayout& page)
     }
 }
 
-// Codecs that decode one sample per pixel whatever SamplesPerPixel says: with more, the rest of every
-// row would stay unwritten.
-bool storesOneSample(uint16_t compression)
+// Codecs that code one sample of one depth per pixel: libtiff's decoders fill ImageWidth such samples
+// per row, whatever the page declares, and would leave the rest of a wider row unwritten.
+struct OneSampleCodec {
+    uint16_t compression;
+    uint16_t bitsPerSample;
+};
+constexpr OneSampleCodec kOneSampleCodecs[] = {
+    { COMPRESSION_CCITTRLE, 1 },
+    { COMPRESSION_CCITTRLEW, 1 },
+    { COMPRESSION_CCITTFAX3, 1 },
+    { COMPRESSION_CCITTFAX4, 1 },
+    { COMPRESSION_JBIG, 1 },
+    { COMPRESSION_NEXT, 2 },
+    { COMPRESSION_THUNDERSCAN, 4 },
+};
+
+void checkCodecFillsLayout(const PageLayout& page)
 {
-    switch (compression) {
-    case COMPRESSION_CCITTRLE:
-    case COMPRESSION_CCITTRLEW:
-    case COMPRESSION_CCITTFAX3:
-    case COMPRESSION_CCITTFAX4:
-    case COMPRESSION_THUNDERSCAN:
-        return true;
-    default:
-        return false;
+    for (const OneSampleCodec& codec : kOneSampleCodecs) {
+        if (codec.compression != page.compression)
+            continue;
+        if (page.samplesPerPixel != 1)
+            refuse(page.index,
+                "declares " + std::to_string(page.samplesPerPixel)
+                    + " samples per pixel, but its compression holds one");
+        if (page.bitsPerSample != codec.bitsPerSample)
+            refuse(page.index,
+                "declares " + std::to_string(page.bitsPerSample)
+                    + " bits per sample, but its compression holds " + std::to_string(codec.bitsPerSample));
     }
 }
 
@@ -78,12 +94,9 @@ void checkDecodable(const InputFile& input, TIFF* tif, const PageLayout& page)
         refuse(page.index, "has an unsupported sample layout");
     if (!TIFFIsCODECConfigured(page.compression))
         refuse(page.index, "uses an unsupported compression (" + std::to_string(page.compression) + ")");
-    if (storesOneSample(page.compression) && page.samplesPerPixel != 1)
-        refuse(page.index,
-            "declares " + std::to_string(page.samplesPerPixel)
-                + " samples per pixel for a compression that stores one");
     if (page.compression == COMPRESSION_SGILOG || page.compression == COMPRESSION_SGILOG24)
         refuse(page.index, "uses an unsupported compression (LogLuv)");
+    checkCodecFillsLayout(page);
     // libtiff quietly reads a palette image without colour map as grey; the stored tag tells.
     uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
     const bool hasColourMap = TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) == 1;
@@ -161,11 +174,15 @@ void checkBuffers(const PageLayout& page)
     const uint64_t planes = page.planarConfig == PLANARCONFIG_SEPARATE ? page.samplesPerPixel : 1;
     if (page.tiled && uint64_t(page.tileHeight) * page.inputPlaneRowBytes() * planes > kMaxBandBytes)
         refuse(page.index, "has tiles too tall to convert");
-    // A tile is decoded whole: its declared width, which may be far beyond the image's, sizes the buffer.
-    const uint16_t tileSamples = page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : page.samplesPerPixel;
-    const uint64_t tileRowBytes = (uint64_t(page.tileWidth) * tileSamples * page.bitsPerSample + 7) / 8;
-    if (page.tiled && (tileRowBytes > kMaxBandBytes || tileRowBytes * page.tileHeight > kMaxBandBytes))
-        refuse(page.index, "has tiles too large to convert");
+    // A tile is decoded whole, padding included: its size comes from the header alone.
+    const uint64_t samplesPerTilePixel
+        = page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : page.samplesPerPixel;
+    const uint64_t tileRowBytes
+        = (uint64_t(page.tileWidth) * samplesPerTilePixel * page.bitsPerSample + 7) / 8;
+    if (page.tiled && tileRowBytes * page.tileHeight > kMaxTileBytes)
+        refuse(page.index,
+            "has tiles too large to convert (" + std::to_string(page.tileWidth) + " x "
+                + std::to_string(page.tileHeight) + ")");
     if (page.readMode == ReadMode::Rgba && uint64_t(page.width) * 4 * 64 > kMaxBandBytes)
         refuse(page.index, "has rows too long to convert");
 }

@@ -169,10 +169,12 @@ void emitTiles(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
 
 } // namespace
 
-void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, Method method,
-    OutputQueue& queue, WorkerPool& pool, InputHandlePool& handles, bool onlyPage, PrefetchedPage prefetched)
+void convertPage(const PageLayout& page, Method method, OutputQueue& queue, WorkerPool& pool,
+    InputHandlePool& handles, bool onlyPage, PrefetchedPage prefetched)
 {
-    auto job = std::make_shared<PageJob>(input, planPage(method, page));
+    InputHandlePool::Lease input = prefetched.input ? std::move(*prefetched.input)
+                                                    : handles.borrow(page.directoryOffset, page.jpegToRgb);
+    auto job = std::make_shared<PageJob>(planPage(method, page), std::move(input));
     PagePlan& plan = job->plan;
     if (prefetched.strip) {
         queue.beginPage(job, readyStrip(std::move(*prefetched.strip)), 0);
@@ -181,7 +183,7 @@ void convertPage(const InputFile& input, TIFF* tif, Diagnostics& sink, const Pag
     }
     std::unique_ptr<RowSource> source = prefetched.pixels
         ? makeDecodedPageSource(page, std::move(prefetched.pixels))
-        : makeRowSource(input, tif, sink, page, { &pool, &handles });
+        : makeRowSource(*job->input, page, { &pool, &handles });
     StripEmitter emitter(job, queue, pool, onlyPage);
     if (plan.tiled)
         emitTiles(plan, *source, emitter);

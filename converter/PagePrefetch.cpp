@@ -1,6 +1,5 @@
 #include "PagePrefetch.h"
 
-#include "OwnStripDecoder.h"
 #include "PagePlan.h"
 #include "PredictorChoice.h"
 
@@ -15,21 +14,21 @@ constexpr uint64_t kMaxPageBytes = 8ULL << 20;
 
 using Pixels = std::shared_ptr<uint8_t[]>;
 
-Pixels decodeWhole(InputHandlePool& handles, const PageLayout& layout)
+// The page's one strip as libtiff decodes it, with the handle that read it; empty when the strip does
+// not hold the page exactly or does not decode.
+PrefetchedPage decodeWhole(InputHandlePool& handles, const PageLayout& layout)
 {
     InputHandlePool::Lease handle = handles.borrow(layout.directoryOffset, false);
     TIFF* tif = handle->tif.get();
     const uint64_t bytes = layout.rowBytes() * layout.height;
     if (TIFFNumberOfStrips(tif) != 1 || TIFFScanlineSize64(tif) != layout.rowBytes()
         || TIFFStripSize64(tif) != bytes)
-        return nullptr;
+        return {};
     Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
-    if (decodeOwn(chooseOwnDecoding(tif, layout), tif, layout, 0, layout.height, pixels.get(), bytes))
-        return pixels;
     if (TIFFReadEncodedStrip(tif, 0, pixels.get(), tmsize_t(bytes)) != tmsize_t(bytes)
         || handle->sink.failed())
-        return nullptr;
-    return pixels;
+        return {};
+    return { std::move(pixels), std::nullopt, std::move(handle) };
 }
 
 EncodedStrip encodeWhole(const PagePlan& plan, Pixels pixels)
@@ -74,10 +73,10 @@ std::future<PrefetchedPage> PagePrefetch::submit(const PageLayout& page)
     const PageLayout* layout = &page;
     const Method method = m_method;
     return m_pool.submit([handles, layout, method]() -> PrefetchedPage {
-        Pixels pixels = decodeWhole(*handles, *layout);
-        if (!pixels || !encodedAhead(method, *layout))
-            return { std::move(pixels), std::nullopt };
-        return { nullptr, encodeWhole(planPage(method, *layout), std::move(pixels)) };
+        PrefetchedPage page = decodeWhole(*handles, *layout);
+        if (page.pixels && encodedAhead(method, *layout))
+            page.strip = encodeWhole(planPage(method, *layout), std::move(page.pixels));
+        return page;
     });
 }
 

@@ -20,6 +20,7 @@ namespace nconvert {
 struct PrefetchedPage {
     std::shared_ptr<uint8_t[]> pixels; // rows of page.rowBytes() bytes, when the strips are still to do
     std::optional<EncodedStrip> strip; // the page's only strip, ready to be written
+    std::optional<InputHandlePool::Lease> input; // the handle that read it, still on its directory
 
     bool empty() const { return !pixels && !strip; }
 };

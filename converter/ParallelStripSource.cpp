@@ -98,19 +98,16 @@ private:
             uint64_t done = 0;
             for (uint32_t strip = first; strip < end; ++strip) {
                 const uint64_t want = std::min(stripBytes, bytes - done);
-                decodeStrip(decoding, *page, *handle, strip, pixels.get() + done, want, rowBytes);
+                decodeStrip(*page, *handle, strip, pixels.get() + done, want);
                 done += want;
             }
             return pixels;
         });
     }
 
-    static void decodeStrip(const StripDecoding& decoding, const PageLayout& page,
-        InputHandlePool::Handle& handle, uint32_t strip, uint8_t* target, uint64_t size, uint64_t rowBytes)
+    static void decodeStrip(const PageLayout& page, InputHandlePool::Handle& handle, uint32_t strip,
+        uint8_t* target, uint64_t size)
     {
-        const uint32_t rows = uint32_t(size / rowBytes);
-        if (decodeOwn(decoding.own, handle.tif.get(), page, strip, rows, target, size))
-            return;
         const tmsize_t got = TIFFReadEncodedStrip(handle.tif.get(), strip, target, tmsize_t(size));
         if (got != tmsize_t(size) || handle.sink.failed()) {
             const std::string where = "cannot read input: page " + std::to_string(page.index + 1);

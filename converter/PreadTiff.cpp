@@ -3,33 +3,68 @@
 #include "Failure.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace nconvert {
 
 namespace {
 
+// Directories are read in many small pieces (counts, entries, values, the next offset): those come
+// from one block read ahead, so that a file of many small pages costs few system calls. Strips and
+// tiles are read directly.
+constexpr size_t kSmallRead = 4096;
+constexpr size_t kReadAheadBytes = 64 * 1024;
+
 struct ReadCursor {
     int fd;
     uint64_t size;
     uint64_t position = 0;
+    std::vector<char> block; // the file's bytes from blockStart on
+    uint64_t blockStart = 0;
 };
 
-tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t count)
+tmsize_t readDirectly(ReadCursor& cursor, char* out, tmsize_t count)
 {
-    auto* cursor = static_cast<ReadCursor*>(handle);
-    auto* out = static_cast<char*>(buffer);
     tmsize_t done = 0;
     while (done < count) {
-        const ssize_t got = pread(cursor->fd, out + done, size_t(count - done), off_t(cursor->position));
+        const ssize_t got = pread(cursor.fd, out + done, size_t(count - done), off_t(cursor.position));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         done += got;
-        cursor->position += uint64_t(got);
+        cursor.position += uint64_t(got);
     }
     return done;
+}
+
+bool inBlock(const ReadCursor& cursor, uint64_t count)
+{
+    return cursor.position >= cursor.blockStart && cursor.position - cursor.blockStart <= cursor.block.size()
+        && count <= cursor.block.size() - (cursor.position - cursor.blockStart);
+}
+
+tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t count)
+{
+    auto& cursor = *static_cast<ReadCursor*>(handle);
+    auto* out = static_cast<char*>(buffer);
+    if (count <= 0 || uint64_t(count) > kSmallRead)
+        return readDirectly(cursor, out, count);
+    if (!inBlock(cursor, uint64_t(count))) {
+        const uint64_t start = cursor.position;
+        cursor.block.resize(kReadAheadBytes);
+        const tmsize_t got = readDirectly(cursor, cursor.block.data(), tmsize_t(kReadAheadBytes));
+        cursor.block.resize(size_t(got));
+        cursor.blockStart = start;
+        cursor.position = start;
+        if (!inBlock(cursor, uint64_t(count)))
+            count = tmsize_t(cursor.block.size());
+    }
+    std::memcpy(out, cursor.block.data() + (cursor.position - cursor.blockStart), size_t(count));
+    cursor.position += uint64_t(count);
+    return count;
 }
 
 tmsize_t writeProc(thandle_t, void*, tmsize_t)
@@ -71,7 +106,7 @@ void unmapProc(thandle_t, void*, toff_t) { }
 TiffHandle openPreadHandle(int fd, uint64_t size, const char* name, Diagnostics& sink, bool chopStrips)
 {
     auto options = makeOpenOptions(sink);
-    auto* cursor = new ReadCursor { fd, size };
+    auto* cursor = new ReadCursor { fd, size, 0, {}, 0 };
     // "m": no memory mapping, so the file's pages never count towards our resident memory. Chopping
     // reads big uncompressed strips in pieces; checks of the stored strips need them as they are.
     TIFF* tif = TIFFClientOpenExt(name, chopStrips ? "rmC" : "rmc", cursor, readProc, writeProc, seekProc,

@@ -67,52 +67,6 @@ void applyFloatingPointPredictor(
     }
 }
 
-namespace {
-
-// The running sums stay in registers: each byte costs one add, not a load of the byte just stored.
-template <size_t Samples> void accumulateRow(uint8_t* row, uint64_t rowBytes)
-{
-    std::array<uint8_t, Samples> sum;
-    std::memcpy(sum.data(), row, Samples);
-    for (uint64_t i = Samples; i + Samples <= rowBytes; i += Samples) {
-        for (size_t s = 0; s < Samples; ++s) {
-            sum[s] = uint8_t(sum[s] + row[i + s]);
-            row[i + s] = sum[s];
-        }
-    }
-}
-
-} // namespace
-
-void undoHorizontalPredictor8(uint8_t* data, uint64_t rowBytes, uint32_t rows, uint16_t samplesPerPixel)
-{
-    for (uint32_t r = 0; r < rows; ++r) {
-        uint8_t* row = data + uint64_t(r) * rowBytes;
-        if (rowBytes % samplesPerPixel != 0 || rowBytes < samplesPerPixel) {
-            for (uint64_t i = samplesPerPixel; i < rowBytes; ++i)
-                row[i] = uint8_t(row[i] + row[i - samplesPerPixel]);
-            continue;
-        }
-        switch (samplesPerPixel) {
-        case 1:
-            accumulateRow<1>(row, rowBytes);
-            break;
-        case 2:
-            accumulateRow<2>(row, rowBytes);
-            break;
-        case 3:
-            accumulateRow<3>(row, rowBytes);
-            break;
-        case 4:
-            accumulateRow<4>(row, rowBytes);
-            break;
-        default:
-            for (uint64_t i = samplesPerPixel; i < rowBytes; ++i)
-                row[i] = uint8_t(row[i] + row[i - samplesPerPixel]);
-        }
-    }
-}
-
 std::unique_ptr<uint8_t[]> predictedCopy(const uint8_t* data, uint64_t rowBytes, uint32_t rows,
     uint16_t predictor, uint16_t bitsPerSample, uint16_t samplesPerPixel)
 {

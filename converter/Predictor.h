@@ -13,9 +13,6 @@ void applyHorizontalPredictor(
 void applyFloatingPointPredictor(
     uint8_t* data, uint64_t rowBytes, uint32_t rows, uint16_t bitsPerSample, uint16_t samplesPerPixel);
 
-// Undoes horizontal differencing of 8-bit samples in place, as libtiff's decoder does.
-void undoHorizontalPredictor8(uint8_t* data, uint64_t rowBytes, uint32_t rows, uint16_t samplesPerPixel);
-
 // A copy of `rows` rows with `predictor` (1, 2 or 3) applied.
 std::unique_ptr<uint8_t[]> predictedCopy(const uint8_t* data, uint64_t rowBytes, uint32_t rows,
     uint16_t predictor, uint16_t bitsPerSample, uint16_t samplesPerPixel);

@@ -35,8 +35,10 @@ std::optional<uint32_t> parallelStripRows(TIFF* tif, const PageLayout& page)
 } // namespace
 
 std::unique_ptr<RowSource> makeRowSource(
-    const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, DecodeWorkers workers)
+    InputHandlePool::Handle& input, const PageLayout& page, DecodeWorkers workers)
 {
+    TIFF* tif = input.tif.get();
+    Diagnostics& sink = input.sink;
     if (page.jpegToRgb) {
         if (page.planarConfig != PLANARCONFIG_CONTIG)
             throw Failure(
@@ -48,16 +50,11 @@ std::unique_ptr<RowSource> makeRowSource(
         return makeRgbaSource(tif, sink, page);
     if (page.readMode == ReadMode::YCbCrBlocks)
         return makeYCbCrBlockSource(tif, sink, page);
-    if (workers.pool && workers.handles) {
-        if (const std::optional<uint32_t> rows = parallelStripRows(tif, page)) {
-            const StripDecoding decoding { workers.pool, workers.handles, *rows,
-                chooseOwnDecoding(tif, page) };
-            return makeParallelStripSource(page, decoding);
-        }
-    }
+    if (const std::optional<uint32_t> rows = parallelStripRows(tif, page))
+        return makeParallelStripSource(page, { workers.pool, workers.handles, *rows });
     std::unique_ptr<RowSource> source = page.readMode == ReadMode::Tiles
         ? makeTileSource(tif, sink, page)
-        : makeScanlineSource(input, tif, sink, page);
+        : makeScanlineSource(*workers.handles, tif, sink, page);
     if (page.planarConfig == PLANARCONFIG_SEPARATE && page.outPlanarConfig == PLANARCONFIG_CONTIG)
         return makeInterleavingSource(std::move(source), page);
     return source;

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "Diagnostics.h"
-#include "InputFile.h"
 #include "InputHandlePool.h"
-#include "OwnStripDecoder.h"
 #include "PageLayout.h"
 #include "WorkerPool.h"
 
@@ -27,22 +25,23 @@ struct DecodeWorkers {
     InputHandlePool* handles = nullptr;
 };
 
-// `tif` must be positioned on `page`'s directory and reports to `sink`; both outlive the source.
-// With `workers`, pages stored as several strips are decoded on the workers when their layout allows
-// it. A page of one strip is decoded on the calling thread, while the workers encode earlier pages.
+// Every pixel comes from libtiff's decoders. `input` is a handle on `page`'s directory, read on the
+// calling thread; it outlives the source, as do `workers`. Pages stored as several strips are decoded
+// on the workers when their layout allows it; a page of one strip is decoded on the calling thread,
+// while the workers encode earlier pages.
 std::unique_ptr<RowSource> makeRowSource(
-    const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page, DecodeWorkers workers);
+    InputHandlePool::Handle& input, const PageLayout& page, DecodeWorkers workers);
 
 struct StripDecoding {
     WorkerPool* pool = nullptr;
     InputHandlePool* handles = nullptr;
     uint32_t rowsPerStrip = 1;
-    OwnDecoding own; // strips our own decoders take first
 };
 
-// Implementations, chosen by makeRowSource.
+// Implementations, chosen by makeRowSource. Separate planes after the first are read through handles
+// of their own from `handles`.
 std::unique_ptr<RowSource> makeScanlineSource(
-    const InputFile& input, TIFF* tif, Diagnostics& sink, const PageLayout& page);
+    InputHandlePool& handles, TIFF* tif, Diagnostics& sink, const PageLayout& page);
 std::unique_ptr<RowSource> makeParallelStripSource(const PageLayout& page, const StripDecoding& decoding);
 std::unique_ptr<RowSource> makeTileSource(TIFF* tif, Diagnostics& sink, const PageLayout& page);
 std::unique_ptr<RowSource> makeRgbaSource(TIFF* tif, Diagnostics& sink, const PageLayout& page);

@@ -96,6 +96,47 @@ void writeStripFile(
         throw Failure("encoder: cannot describe a strip");
 }
 
+// A one-strip file that describes strips of one shape, open for reading; libtiff decodes each encoded
+// strip of that shape straight from its bytes through it (its own strip is a placeholder).
+class StripDescription {
+public:
+    StripDescription(const StripFormat& format, uint32_t rows)
+        : m_format(format)
+        , m_rows(rows)
+    {
+        const uint8_t placeholder = 0;
+        writeStripFile(m_file, format, rows, &placeholder, 1);
+        m_tif = m_file.open("r", m_sink);
+        m_sink.setPhase(Diagnostics::Phase::Pixels);
+    }
+
+    bool describes(const StripFormat& format, uint32_t rows) const
+    {
+        return rows == m_rows && format == m_format && !m_sink.failed();
+    }
+    TIFF* tif() const { return m_tif.get(); }
+    Diagnostics& sink() { return m_sink; }
+
+private:
+    StripFormat m_format;
+    uint32_t m_rows;
+    MemoryFile m_file;
+    Diagnostics m_sink;
+    TiffHandle m_tif; // after the file and the sink: closed first
+};
+
+// The description of the thread's last strip shape is used again while strips keep it (the strips of
+// a page, pages alike): describing a strip costs more than decoding a small one.
+StripDescription& describe(const StripFormat& format, uint32_t rows)
+{
+    thread_local std::unique_ptr<StripDescription> t_last;
+    if (!t_last || !t_last->describes(format, rows)) {
+        t_last.reset();
+        t_last = std::make_unique<StripDescription>(format, rows);
+    }
+    return *t_last;
+}
+
 // Equal pixels; a row's padding bits after its last pixel do not count: decoders that fill pixel runs
 // (CCITT) leave them as they were.
 bool samePixels(const uint8_t* decoded, const uint8_t* pixels, const StripFormat& format, uint32_t rows)
@@ -180,13 +221,8 @@ EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint3
         // handed the strip's bytes directly, so the file only describes the strip: its own copy is a
         // placeholder.
         strip.bytes = std::move(*compressed);
-        MemoryFile file;
-        const uint8_t placeholder = 0;
-        writeStripFile(file, format, rows, &placeholder, 1);
-        Diagnostics sink;
-        TiffHandle tif = file.open("r", sink);
-        sink.setPhase(Diagnostics::Phase::Pixels);
-        decodeAndCompare(tif.get(), sink, format, strip.bytes, pixels, rows);
+        StripDescription& description = describe(format, rows);
+        decodeAndCompare(description.tif(), description.sink(), format, strip.bytes, pixels, rows);
     } else {
         throw Failure("encoder: no encoder for compression " + std::to_string(int(format.method)));
     }

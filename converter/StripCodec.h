@@ -21,6 +21,7 @@ struct StripFormat {
     uint16_t predictor = 1;
 
     uint64_t rowBytes() const { return (uint64_t(width) * samplesPerPixel * bitsPerSample + 7) / 8; }
+    bool operator==(const StripFormat&) const = default;
 };
 
 struct EncodedStrip {

@@ -67,7 +67,8 @@ private:
             * (m_page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : m_page.samplesPerPixel);
         for (uint32_t x = 0; x < m_page.width; x += m_page.tileWidth) {
             const ttile_t tile = TIFFComputeTile(m_tif, x, firstRow, 0, plane);
-            if (TIFFReadEncodedTile(m_tif, tile, m_tile.data(), tmsize_t(m_tile.size())) < 0
+            if (TIFFReadEncodedTile(m_tif, tile, m_tile.data(), tmsize_t(m_tile.size()))
+                    != tmsize_t(m_tile.size())
                 || m_sink.failed())
                 fail("has a damaged tile");
             const uint64_t offset = uint64_t(x) * bitsPerPixel / 8;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Second README command: install what is missing, build, and run every test:
 # unit and offscreen widget tests, the real-window tests under an Xvfb server
-# started here, the converter's tests again in an ASan+UBSan build, and a short fuzzing run.
+# started here, the converter's tests again in an ASan+UBSan build and, for a
+# chosen set, under valgrind's memcheck, and a short fuzzing run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build}
@@ -29,6 +30,10 @@ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$asan" --parallel "$(nproc)"
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure --parallel 2) || status=1
+
+# The converter's tests once more with every conversion under valgrind's memcheck (a few minutes):
+# no byte of an output may come from memory that was never written.
+bash "$root/scripts/valgrind-converter.sh" "$build" || status=1
 
 # About two minutes of coverage-guided fuzzing of the converter (clang-14, ASan+UBSan), judged by
 # libtiff's decoders; any finding fails the run. Longer runs: scripts/fuzz-converter.sh SECONDS.

@@ -1,5 +1,6 @@
 #include "LibtiffStrip.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,6 +37,13 @@ std::vector<uint8_t> throughLibtiff(
     return out;
 }
 
+int t_complaints = 0;
+
+void countComplaint(const char*, const char*, va_list)
+{
+    ++t_complaints;
+}
+
 } // namespace
 
 std::vector<uint8_t> libtiffEncodeStrip(const StripFields& fields, const std::vector<uint8_t>& pixels)
@@ -47,6 +55,35 @@ std::vector<uint8_t> libtiffDecodeStrip(
     const StripFields& fields, const std::vector<uint8_t>& stream, size_t size)
 {
     return throughLibtiff(false, fields, stream, size);
+}
+
+bool libtiffComplainsAbout(const StripFields& fields, const std::vector<uint8_t>& stream, size_t size)
+{
+    t_complaints = 0;
+    const TIFFErrorHandler oldError = TIFFSetErrorHandler(countComplaint);
+    const TIFFErrorHandler oldWarning = TIFFSetWarningHandler(countComplaint);
+    const bool decoded = libtiffDecodeStrip(fields, stream, size).size() == size;
+    TIFFSetErrorHandler(oldError);
+    TIFFSetWarningHandler(oldWarning);
+    return !decoded || t_complaints > 0;
+}
+
+bool writeRawPages(const std::string& path, const std::vector<RawPage>& pages)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    bool ok = true;
+    for (const RawPage& page : pages) {
+        page.fields(tif);
+        for (uint32_t strip = 0; strip < page.strips.size() && ok; ++strip) {
+            auto* data = const_cast<uint8_t*>(page.strips[strip].data());
+            ok = TIFFWriteRawStrip(tif, strip, data, tmsize_t(page.strips[strip].size())) >= 0;
+        }
+        ok = ok && TIFFWriteDirectory(tif);
+    }
+    TIFFClose(tif);
+    return ok;
 }
 
 } // namespace nconvert_test

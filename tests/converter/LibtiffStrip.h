@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <tiffio.h>
 #include <vector>
 
@@ -17,5 +18,16 @@ std::vector<uint8_t> libtiffEncodeStrip(const StripFields& fields, const std::ve
 // `stream` written as the raw strip; returns the `size` bytes libtiff decodes from it.
 std::vector<uint8_t> libtiffDecodeStrip(
     const StripFields& fields, const std::vector<uint8_t>& stream, size_t size);
+// Whether libtiff reports an error or a warning decoding `stream` as the one strip `fields` describe.
+bool libtiffComplainsAbout(const StripFields& fields, const std::vector<uint8_t>& stream, size_t size);
+
+// A page of raw strips, stored as they are.
+struct RawPage {
+    StripFields fields;
+    std::vector<std::vector<uint8_t>> strips;
+};
+
+// Writes `pages` through libtiff; false when libtiff refuses.
+bool writeRawPages(const std::string& path, const std::vector<RawPage>& pages);
 
 } // namespace nconvert_test

@@ -1,11 +1,9 @@
-// The converter's own codecs (LZW both ways, PackBits, the 8-bit horizontal predictor), checked against
-// libtiff's encoders and decoders on inputs chosen for their edge cases.
+// The converter's own encoders (LZW, PackBits, JPEG's Huffman tables), checked against libtiff's
+// encoders and decoders on inputs chosen for their edge cases.
 #include "HuffmanTable.h"
 #include "LibtiffStrip.h"
-#include "LzwDecoder.h"
 #include "LzwEncoder.h"
 #include "PackBitsEncoder.h"
-#include "Predictor.h"
 
 #include <algorithm>
 #include <array>
@@ -139,16 +137,12 @@ std::vector<Input> lzwInputs()
     return inputs;
 }
 
-TEST(LzwDecoder, DecodesLibtiffAndOwnStreamsExactly)
+TEST(LzwEncoder, LibtiffDecodesItsStreamsExactly)
 {
     for (const Input& input : lzwInputs()) {
         const Bytes data = input.make();
-        for (const Bytes& stream :
-            { libtiffEncode(data, data.size(), 1, COMPRESSION_LZW), lzwEncode(data.data(), data.size()) }) {
-            Bytes out(data.size());
-            EXPECT_TRUE(lzwDecode(stream.data(), stream.size(), out.data(), out.size())) << input.name;
-            EXPECT_TRUE(out == data) << input.name;
-        }
+        const Bytes ours = lzwEncode(data.data(), data.size());
+        EXPECT_TRUE(libtiffDecode(ours, data.size(), 1, COMPRESSION_LZW, data.size()) == data) << input.name;
     }
 }
 
@@ -159,51 +153,6 @@ TEST(LzwEncoder, MatchesLibtiffEncoder)
         const Bytes ours = lzwEncode(data.data(), data.size());
         const Bytes theirs = libtiffEncode(data, data.size(), 1, COMPRESSION_LZW);
         EXPECT_TRUE(ours == theirs) << input.name << ": " << ours.size() << " vs " << theirs.size();
-    }
-}
-
-// 9-bit codes, most significant bit first.
-Bytes nineBitCodes(std::initializer_list<uint32_t> codes)
-{
-    Bytes out((codes.size() * 9 + 7) / 8);
-    size_t bit = 0;
-    for (uint32_t code : codes)
-        for (int shift = 8; shift >= 0; --shift, ++bit)
-            out[bit / 8] |= uint8_t(((code >> shift) & 1) << (7 - bit % 8));
-    return out;
-}
-
-TEST(LzwDecoder, RefusesWhatItCannotDecodeCleanly)
-{
-    const Bytes text = textLike();
-    const Bytes stream = libtiffEncode(text, text.size(), 1, COMPRESSION_LZW);
-    Bytes out(text.size() + 1);
-    EXPECT_FALSE(lzwDecode(stream.data(), stream.size() / 2, out.data(), text.size())) << "cut in half";
-    Bytes oldStyle = stream;
-    oldStyle[0] = 0x00;
-    EXPECT_FALSE(lzwDecode(oldStyle.data(), oldStyle.size(), out.data(), text.size())) << "old-style";
-    const Bytes ours = lzwEncode(text.data(), text.size());
-    EXPECT_FALSE(lzwDecode(ours.data(), ours.size(), out.data(), text.size() + 1)) << "asks for too much";
-
-    const Bytes good = nineBitCodes({ 256, 65, 258, 257 }); // "A", then "AA" defined by its own use
-    EXPECT_TRUE(lzwDecode(good.data(), good.size(), out.data(), 3));
-    EXPECT_EQ(std::string(out.begin(), out.begin() + 3), "AAA");
-    EXPECT_TRUE(libtiffDecode(good, 3, 1, COMPRESSION_LZW, 3) == Bytes(3, 'A'));
-    const Bytes beyondNext = nineBitCodes({ 256, 65, 300, 257 });
-    EXPECT_FALSE(lzwDecode(beyondNext.data(), beyondNext.size(), out.data(), 3)) << "code past the table";
-    const Bytes selfFirst = nineBitCodes({ 256, 258, 257 });
-    EXPECT_FALSE(lzwDecode(selfFirst.data(), selfFirst.size(), out.data(), 2)) << "new code after a clear";
-}
-
-TEST(LzwDecoder, StopsWhenTheOutputIsFullAsLibtiffDoes)
-{
-    const Bytes text = textLike();
-    const Bytes stream = lzwEncode(text.data(), text.size());
-    for (size_t size : { size_t(1), size_t(17), text.size() / 3, text.size() - 1 }) {
-        Bytes out(size);
-        EXPECT_TRUE(lzwDecode(stream.data(), stream.size(), out.data(), size)) << size;
-        EXPECT_TRUE(std::equal(out.begin(), out.end(), text.begin())) << size;
-        EXPECT_TRUE(libtiffDecode(stream, text.size(), 1, COMPRESSION_LZW, size) == out) << size;
     }
 }
 
@@ -244,25 +193,6 @@ TEST(PackBitsEncoder, LibtiffDecodesRowsPackedNoLargerThanItsOwn)
             << rows.name;
         EXPECT_LE(ours.size(), libtiffEncode(data, rows.rowBytes, rows.rows, COMPRESSION_PACKBITS).size())
             << rows.name;
-    }
-}
-
-TEST(Predictor, UndoInvertsHorizontalDifferencing8)
-{
-    for (uint16_t samples = 1; samples <= 5; ++samples) {
-        for (uint32_t width : { 1, 2, 3, 17, 256, 1001 }) {
-            const uint64_t rowBytes = uint64_t(width) * samples;
-            const uint32_t rows = 4;
-            const Bytes original = randomBytes(rowBytes * rows, width * 10 + samples);
-            Bytes data = original;
-            applyHorizontalPredictor(data.data(), rowBytes, rows, 8, samples);
-            const size_t last = data.size() - 1;
-            if (width > 1) { // the last sample holds its difference to the same sample one pixel left
-                EXPECT_EQ(data[last], uint8_t(original[last] - original[last - samples]));
-            }
-            undoHorizontalPredictor8(data.data(), rowBytes, rows, samples);
-            EXPECT_TRUE(data == original) << samples << " samples, width " << width;
-        }
     }
 }
 

@@ -1,6 +1,5 @@
-// The converter's own CCITT encoder and decoder against libtiff's: the same codes for the same bilevel
-// strip, libtiff's decoder gives back every pixel of ours, and ours every pixel of libtiff's.
-#include "FaxDecoder.h"
+// The converter's own CCITT encoder against libtiff's: the same codes for the same bilevel strip, and
+// libtiff's decoder gives back every pixel of ours; the row check passes exactly what libtiff decodes.
 #include "FaxEncoder.h"
 #include "FaxRowCheck.h"
 #include "LibtiffStrip.h"
@@ -167,53 +166,6 @@ TEST(FaxEncoder, WritesLibtiffsBytesAndLibtiffDecodesThem)
                 EXPECT_LE(ours.size(), theirs.size() + 10);
                 EXPECT_GE(ours.size(), theirs.size() + 9);
                 EXPECT_TRUE(std::equal(theirs.begin(), theirs.end() - 1, ours.begin()));
-            }
-        }
-    }
-}
-
-TEST(FaxDecoder, DecodesLibtiffsStripsExactly)
-{
-    for (const Case& c : cases()) {
-        const Image image = c.make();
-        for (const Scheme& scheme : kSchemes) {
-            SCOPED_TRACE(c.name + " compression " + std::to_string(scheme.compression) + " options "
-                + std::to_string(scheme.options));
-            const Bytes theirs = viaLibtiff(true, image, scheme, {});
-            ASSERT_FALSE(theirs.empty());
-            Bytes decoded(image.bits.size(), 0xAA);
-            ASSERT_TRUE(faxDecode(
-                scheme.scheme, theirs.data(), theirs.size(), decoded.data(), image.width, image.rows));
-            EXPECT_EQ(decoded, image.bits);
-        }
-    }
-}
-
-TEST(FaxDecoder, RefusesWhatItCannotDecodeCleanly)
-{
-    const Image image = noise(300, 40, 200, 9);
-    for (const Scheme& scheme : kSchemes) {
-        SCOPED_TRACE(std::to_string(scheme.compression) + " options " + std::to_string(scheme.options));
-        const Bytes stream = faxEncode(scheme.scheme, image.bits.data(), image.width, image.rows);
-        Bytes out(image.bits.size());
-        ASSERT_TRUE(
-            faxDecode(scheme.scheme, stream.data(), stream.size(), out.data(), image.width, image.rows));
-        // Cut short, asked for more rows than it holds, or garbled: left to libtiff.
-        EXPECT_FALSE(
-            faxDecode(scheme.scheme, stream.data(), stream.size() / 2, out.data(), image.width, image.rows));
-        Bytes more(image.bits.size() + 2 * image.rowBytes());
-        EXPECT_FALSE(
-            faxDecode(scheme.scheme, stream.data(), stream.size(), more.data(), image.width, image.rows + 2));
-        // Whatever it does take, it decodes as libtiff does.
-        for (size_t step : { size_t(3), size_t(7), size_t(31) }) {
-            Bytes garbled = stream;
-            for (size_t i = 2; i < garbled.size(); i += step)
-                garbled[i] = uint8_t(garbled[i] ^ 0x5A);
-            Bytes scratch(image.bits.size());
-            const bool taken = faxDecode(
-                scheme.scheme, garbled.data(), garbled.size(), scratch.data(), image.width, image.rows);
-            if (taken) {
-                EXPECT_EQ(scratch, viaLibtiff(false, image, scheme, garbled)) << "every " << step;
             }
         }
     }

@@ -1,6 +1,8 @@
 // Damaged, hostile and odd inputs, odd paths, the usage text and interruption: the converter fails
 // cleanly (non-zero, one reason, nothing at the output path, no temporary file, input untouched)
-// or, for odd but valid paths, converts.
+// or, for odd but valid paths, converts. Damaged data is refused in every layout (one strip, several
+// strips, several pages), and so are pages whose codec cannot fill the rows they declare.
+#include "FaxFixtures.h"
 #include "Oracles.h"
 #include "ProcessRunner.h"
 #include "TiffFixtures.h"
@@ -59,18 +61,15 @@ void putLe(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int size)
         bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
 }
 
-// A little-endian classic TIFF with one 8-bit grey page of the given size and one strip that points
-// at `stripBytes` bytes of data (which the file may not hold).
-std::vector<uint8_t> handMadeTiff(
-    uint32_t width, uint32_t height, uint32_t stripBytes, uint16_t photometric = 1)
+struct Entry {
+    uint16_t tag, type; // type 3: SHORT, 4: LONG
+    uint32_t count, value;
+};
+
+// A little-endian classic TIFF of one directory holding `entries` (in tag order), after 64 bytes of
+// data from offset 8 on.
+std::vector<uint8_t> handMadeTiff(const std::vector<Entry>& entries)
 {
-    struct Entry {
-        uint16_t tag, type;
-        uint32_t count, value;
-    };
-    const std::vector<Entry> entries = { { 256, 4, 1, width }, { 257, 4, 1, height }, { 258, 3, 1, 8 },
-        { 259, 3, 1, 1 }, { 262, 3, 1, photometric }, { 273, 4, 1, 8 }, { 277, 3, 1, 1 },
-        { 278, 4, 1, height }, { 279, 4, 1, stripBytes } };
     const uint32_t ifd = 8 + 64;
     std::vector<uint8_t> bytes(ifd + 2 + entries.size() * 12 + 4, 0x55);
     bytes[0] = 'I', bytes[1] = 'I';
@@ -86,6 +85,46 @@ std::vector<uint8_t> handMadeTiff(
     }
     putLe(bytes, bytes.size() - 4, 0, 4);
     return bytes;
+}
+
+// One 8-bit grey page of the given size and one strip that points at `stripBytes` bytes of data
+// (which the file may not hold).
+std::vector<uint8_t> handMadeTiff(
+    uint32_t width, uint32_t height, uint32_t stripBytes, uint16_t photometric = 1)
+{
+    return handMadeTiff({ { 256, 4, 1, width }, { 257, 4, 1, height }, { 258, 3, 1, 8 }, { 259, 3, 1, 1 },
+        { 262, 3, 1, photometric }, { 273, 4, 1, 8 }, { 277, 3, 1, 1 }, { 278, 4, 1, height },
+        { 279, 4, 1, stripBytes } });
+}
+
+// A one-pixel page in one tile of `tileWidth` x 16 pixels, of which the file holds 16 bytes.
+std::vector<uint8_t> handMadeTiledTiff(uint32_t tileWidth)
+{
+    return handMadeTiff({ { 256, 4, 1, 1 }, { 257, 4, 1, 1 }, { 258, 3, 1, 8 }, { 259, 3, 1, 1 },
+        { 262, 3, 1, 1 }, { 277, 3, 1, 1 }, { 322, 4, 1, tileWidth }, { 323, 4, 1, 16 }, { 324, 4, 1, 8 },
+        { 325, 4, 1, 16 } });
+}
+
+// A one-strip page `layout` describes, whose strip codes four rows of 16 pixels.
+void writeFaxPage(const std::string& path, const FaxLayout& layout)
+{
+    ASSERT_TRUE(writeRawPages(path, { { faxFields(layout), { passModeG4Strip() } } }));
+}
+
+// Two rows of 4 pixels in ThunderScan's raw 4-bit codes, declared as three samples per pixel.
+void writeThunderScanThreeSamples(const std::string& path)
+{
+    const StripFields fields = [](TIFF* tif) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 4);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 4);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 2);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_THUNDERSCAN);
+    };
+    ASSERT_TRUE(writeRawPages(path, { { fields, { { 0xC5, 0xCA, 0xC3, 0xCF, 0xC1, 0xC2, 0xC3, 0xC4 } } } }));
 }
 
 struct BadInput {
@@ -147,6 +186,45 @@ std::vector<BadInput> makeBadInputs()
             [](const std::string& p) { writeBytes(p, handMadeTiff(40000, 40000, 1600000000)); } },
         { "palette_without_colour_map",
             [](const std::string& p) { writeBytes(p, handMadeTiff(4, 4, 16, 3)); } },
+        { "huge_tile_width", [](const std::string& p) { writeBytes(p, handMadeTiledTiff(1U << 28)); } },
+        { "huger_tile_width", [](const std::string& p) { writeBytes(p, handMadeTiledTiff(1U << 30)); } },
+        { "fax_of_three_samples",
+            [](const std::string& p) {
+                FaxLayout layout;
+                layout.samplesPerPixel = 3;
+                writeFaxPage(p, layout);
+            } },
+        { "fax_of_eight_bits",
+            [](const std::string& p) {
+                FaxLayout layout;
+                layout.bitsPerSample = 8;
+                writeFaxPage(p, layout);
+            } },
+        { "thunderscan_of_three_samples", writeThunderScanThreeSamples },
+        { "g4_damaged_strip_of_several",
+            [](const std::string& p) { ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX4, 0, true)); } },
+        { "g4_row_too_long_in_strip_of_several",
+            [](const std::string& p) {
+                ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX4, 0, true, 3, kG4RowOnePixelTooLong));
+            } },
+        { "g4_row_too_long_in_page_of_several",
+            [](const std::string& p) {
+                ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX4, 0, false, 3, kG4RowOnePixelTooLong));
+            } },
+        { "g4_row_too_long_in_only_strip",
+            [](const std::string& p) {
+                ASSERT_TRUE(writeDamagedFax(p, COMPRESSION_CCITTFAX4, 0, true, 1, kG4RowOnePixelTooLong));
+            } },
+        { "g3_2d_row_too_long_in_strip_of_several",
+            [](const std::string& p) {
+                ASSERT_TRUE(writeDamagedFax(
+                    p, COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, true, 3, kG3TwoDRowOnePixelTooLong));
+            } },
+        { "g3_2d_row_too_long_in_page_of_several",
+            [](const std::string& p) {
+                ASSERT_TRUE(writeDamagedFax(
+                    p, COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, false, 3, kG3TwoDRowOnePixelTooLong));
+            } },
         { "png",
             [](const std::string& p) {
                 writeBytes(p, { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13 });
