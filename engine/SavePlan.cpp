@@ -67,6 +67,21 @@ bool isSameFile(const QString& first, const QString& second)
         && a.st_ino == b.st_ino;
 }
 
+PlannedSave planSingleSave(const QString& inputPath, const QString& reducedPath, const QString& destination)
+{
+    PlannedSave item;
+    item.row = 0;
+    item.inputPath = inputPath;
+    item.source = reducedPath;
+    if (reducedPath.isEmpty() || !isRegularFile(reducedPath))
+        return item;
+    item.bytesBefore = FileSize2(inputPath);
+    item.bytesAfter = FileSize2(reducedPath);
+    item.destination = destination;
+    item.action = actionFor(item);
+    return item;
+}
+
 SavePlan planSave(const QList<ResultRow>& rows, const SaveOptions& options)
 {
     SavePlan plan;

@@ -38,6 +38,11 @@ struct SavePlan {
 // smaller result.
 SavePlan planSave(const QList<ResultRow>& rows, const SaveOptions& options);
 
+// One row planned on its own, for callers that choose every destination
+// themselves and never rename (the command-line program): the same actions as
+// planSave, so a taken destination that is not the input stays ExistingFile.
+PlannedSave planSingleSave(const QString& inputPath, const QString& reducedPath, const QString& destination);
+
 // "scan-reduced.tif" with number 2 -> "scan-reduced (2).tif"; a name without a
 // dot gets the number at its end.
 QString numberedPath(const QString& path, int number);
