@@ -1,0 +1,98 @@
+// The pieces of velmora-batch without a process: options, CSV text, method numbers,
+// and the engine's single-row save plan and mirrored destination.
+#include "batch/BatchOptions.h"
+#include "batch/CsvText.h"
+#include "engine/SavePlan.h"
+#include "engine/SaveRules.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(BatchUnits, MethodNamesAreTheConverterNumbers)
+{
+    const char* names[] = { "none", "packbits", "lzw", "lzw-pred", "deflate", "g3", "g3-2d", "g4", "jpeg" };
+    for (int number = 0; number <= 8; ++number)
+        EXPECT_EQ(methodNumberForName(QString::fromLatin1(names[number])), number) << names[number];
+    EXPECT_EQ(methodNumberForName("Rle"), -1);
+    EXPECT_EQ(parseCommandLine({ "x" }, 4).options.methodNumber, 3) << "default is lzw-pred";
+}
+
+TEST(BatchUnits, DefaultsAndValues)
+{
+    const ParsedCommandLine plain = parseCommandLine({ "a", "b" }, 6);
+    EXPECT_TRUE(plain.error.isEmpty());
+    EXPECT_EQ(plain.options.jobs, 6);
+    EXPECT_EQ(plain.options.placement, Placement::Beside);
+    EXPECT_EQ(plain.options.extensions, QStringList({ "tif", "tiff" }));
+    EXPECT_EQ(plain.options.paths, QStringList({ "a", "b" }));
+
+    const ParsedCommandLine set
+        = parseCommandLine({ "--ext", ".TIF, Tiff,gtiff", "--into=o", "--jobs", "3", "--", "--odd-name" }, 6);
+    EXPECT_TRUE(set.error.isEmpty()) << set.error.toStdString();
+    EXPECT_EQ(set.options.extensions, QStringList({ "tif", "tiff", "gtiff" }));
+    EXPECT_EQ(set.options.placement, Placement::Into);
+    EXPECT_EQ(set.options.intoFolder, "o");
+    EXPECT_EQ(set.options.jobs, 3);
+    EXPECT_EQ(set.options.paths, QStringList({ "--odd-name" }));
+}
+
+TEST(BatchUnits, CsvFieldsAreQuotedOnlyWhenNeeded)
+{
+    const struct {
+        QString text;
+        QString field;
+    } cases[] = {
+        { "/a/plain.tif", "/a/plain.tif" },
+        { "/a/b,c.tif", "\"/a/b,c.tif\"" },
+        { "/a/\"q\".tif", "\"/a/\"\"q\"\".tif\"" },
+        { "/a/line\nbreak.tif", "\"/a/line\nbreak.tif\"" },
+        { " lead", "\" lead\"" },
+        { "", "" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CsvText::field(c.text), c.field) << c.text.toStdString();
+        const QList<QStringList> back = CsvText::parse(CsvText::record({ c.text, "x" }));
+        ASSERT_EQ(back.size(), 1);
+        EXPECT_EQ(back.first(), QStringList({ c.text, "x" }));
+    }
+}
+
+TEST(BatchUnits, CsvParseDropsARecordCutShort)
+{
+    qsizetype complete = 0;
+    const QByteArray text = "h1,h2\r\n\"a\nb\",1\n\"cut";
+    const QList<QStringList> records = CsvText::parse(text, &complete);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records.at(1), QStringList({ "a\nb", "1" }));
+    EXPECT_EQ(complete, text.indexOf("\"cut"));
+}
+
+TEST(BatchUnits, MirroredPathKeepsThePlaceBelowTheRoot)
+{
+    EXPECT_EQ(SaveRules::mirroredPath("/a/scans/2019/p.tif", "/a/scans", "/out"), "/out/2019/p.tif");
+    EXPECT_EQ(SaveRules::mirroredPath("/a/scans/p.tif", "/a/scans/", "/out/"), "/out/p.tif");
+    EXPECT_EQ(SaveRules::mirroredPath("/a/scans2/p.tif", "/a/scans", "/out"), "/out/p.tif");
+}
+
+TEST(BatchUnits, SingleSavePlanSeesOwnInputAndTakenNames)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char* name, int bytes) {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(bytes, 'x'));
+        return file.fileName();
+    };
+    const QString input = write("in.tif", 100);
+    const QString smaller = write("small.tif", 40);
+    const QString larger = write("large.tif", 140);
+    const QString taken = write("taken.tif", 1);
+    EXPECT_EQ(planSingleSave(input, smaller, input).action, SaveAction::ReplaceOriginal);
+    EXPECT_EQ(planSingleSave(input, larger, input).action, SaveAction::KeepLarger);
+    EXPECT_EQ(planSingleSave(input, smaller, taken).action, SaveAction::ExistingFile);
+    EXPECT_EQ(planSingleSave(input, smaller, dir.filePath("free.tif")).action, SaveAction::WriteNew);
+    EXPECT_EQ(planSingleSave(input, dir.filePath("gone.tif"), dir.filePath("free.tif")).action,
+        SaveAction::NotReduced);
+    EXPECT_EQ(planSingleSave(input, smaller, input).bytesAfter, 40);
+}
