@@ -16,6 +16,7 @@ TEST_PACKAGES=(
   libtiff-tools imagemagick libvips-tools
   xvfb xauth x11-utils
   dpkg-dev file
+  openssh-server openssh-client parallel
 )
 
 want=("${BUILD_PACKAGES[@]}")
