@@ -81,7 +81,10 @@ void BatchProgress::fileDone(const FileOutcome& outcome)
     m_bytesIn += qMax<qint64>(outcome.bytesBefore, 0);
     if (outcome.status == FileStatus::Saved || outcome.status == FileStatus::Replaced)
         m_bytesOut += qMax<qint64>(outcome.bytesAfter, 0);
-    if (m_style != ProgressStyle::Lines)
+    // On a terminal only failures get a line of their own, above the bar.
+    const bool ownLine = m_style == ProgressStyle::Lines
+        || (m_style == ProgressStyle::Bar && outcome.status == FileStatus::Failed);
+    if (!ownLine)
         return;
     QString line = QStringLiteral("[%1/%2] %3 %4")
                        .arg(m_done)
@@ -92,7 +95,11 @@ void BatchProgress::fileDone(const FileOutcome& outcome)
             += QStringLiteral(" (%1 -> %2)").arg(sizeText(outcome.bytesBefore), sizeText(outcome.bytesAfter));
     if (!outcome.reason.isEmpty())
         line += QStringLiteral(": ") + QString(outcome.reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (m_style == ProgressStyle::Bar)
+        print(m_out, QStringLiteral("\r\x1b[K"));
     print(m_out, line + QLatin1Char('\n'));
+    if (m_style == ProgressStyle::Bar)
+        drawBar();
 }
 
 void BatchProgress::end(bool stopped)

@@ -102,32 +102,35 @@ void BatchRunner::startMore()
         finish();
 }
 
-FileOutcome BatchRunner::outcomeBeforeConverting(const WorkItem& item) const
+// The row of a file that needs no converter: it cannot be read, or its
+// destination is taken already. Nothing when the file is to be converted.
+std::optional<FileOutcome> BatchRunner::outcomeWithoutConverting(const WorkItem& item) const
 {
     FileOutcome outcome;
     outcome.path = item.inputPath;
-    outcome.bytesBefore = item.problem.isEmpty() ? FileSize2(item.inputPath) : -1;
     if (!item.problem.isEmpty()) {
         outcome.reason = item.problem;
-    } else if (outcome.bytesBefore < 0 || !isRegularFile(item.inputPath)) {
+        return outcome;
+    }
+    outcome.bytesBefore = FileSize2(item.inputPath);
+    if (outcome.bytesBefore < 0 || !isRegularFile(item.inputPath)) {
         outcome.reason = QStringLiteral("the file is gone or cannot be read");
-    } else if (m_options.placement != Placement::Replace && pathIsTaken(item.destination)) {
+        return outcome;
+    }
+    if (m_options.placement != Placement::Replace && pathIsTaken(item.destination)) {
         outcome.status = FileStatus::SkippedExists;
         outcome.reason = QStringLiteral("%1 already exists (skipped)").arg(item.destination);
-    } else {
-        outcome.reason.clear();
-        outcome.bytesAfter = -2; // nothing decided yet: convert
+        return outcome;
     }
-    return outcome;
+    return std::nullopt;
 }
 
 // True when a converter was started; otherwise the file's row is written at once.
 bool BatchRunner::startItem(int index)
 {
     const WorkItem& item = m_items.at(index);
-    const FileOutcome early = outcomeBeforeConverting(item);
-    if (early.bytesAfter != -2) {
-        record(early);
+    if (const std::optional<FileOutcome> early = outcomeWithoutConverting(item)) {
+        record(*early);
         return false;
     }
     const QString output = m_folder->freshReducedPath(item.inputPath);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class BatchProgress;
 class BatchReport;
@@ -49,7 +50,7 @@ private:
     bool startItem(int index);
     void converterDone(ConverterJob* job, const ConversionOutcome& conversion);
     FileOutcome placeResult(const WorkItem& item, const ConversionOutcome& conversion) const;
-    FileOutcome outcomeBeforeConverting(const WorkItem& item) const;
+    std::optional<FileOutcome> outcomeWithoutConverting(const WorkItem& item) const;
     void record(const FileOutcome& outcome);
     void finish();
 
