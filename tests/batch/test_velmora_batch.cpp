@@ -174,12 +174,13 @@ std::string g_report;
 std::string g_runFolders;
 std::atomic<bool> g_interrupted { false };
 
-// Sends SIGINT once the small files are in the report, so the large one is converting.
+// Sends SIGINT once the small files are in the report and the converter is
+// writing the large one (its unfinished output is a ".nconvert-" file in the run folder).
 void interruptDuringLargeFile(int pid)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (reportRows(g_report).size() >= 3 && !filesStartingWith(g_runFolders, "pelorn").empty()) {
+        if (reportRows(g_report).size() >= 3 && !filesStartingWith(g_runFolders, ".nconvert-").empty()) {
             ::kill(pid, SIGINT);
             g_interrupted = true;
             return;
