@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -69,6 +70,8 @@ int main(int argc, char* argv[])
     const QList<WorkItem> work = notYetDone(inputs.items, report, alreadyDone);
 
     StopSignals stopSignals;
+    // Progress into a closed pipe must not end the run half-way.
+    std::signal(SIGPIPE, SIG_IGN);
     BatchProgress progress(BatchProgress::styleForOutput(options.quiet, STDERR_FILENO), stderr);
     BatchRunner runner(options, work, report, progress);
     if (!runner.prepare(QDir::tempPath(), embeddedConverterImage(), error)) {
