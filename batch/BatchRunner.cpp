@@ -125,13 +125,13 @@ std::optional<FileOutcome> BatchRunner::outcomeWithoutConverting(const WorkItem&
     return std::nullopt;
 }
 
-// True when a converter was started; otherwise the file's row is written at once.
-bool BatchRunner::startItem(int index)
+// Starts the converter for one file, or writes its row at once when none is needed.
+void BatchRunner::startItem(int index)
 {
     const WorkItem& item = m_items.at(index);
     if (const std::optional<FileOutcome> early = outcomeWithoutConverting(item)) {
         record(*early);
-        return false;
+        return;
     }
     const QString output = m_folder->freshReducedPath(item.inputPath);
     auto* job = new ConverterJob(m_folder->converterPath(),
@@ -140,7 +140,6 @@ bool BatchRunner::startItem(int index)
         [this, job](const ConversionOutcome& conversion) { converterDone(job, conversion); });
     m_running.append({ job, index });
     job->start();
-    return true;
 }
 
 void BatchRunner::converterDone(ConverterJob* job, const ConversionOutcome& conversion)

@@ -47,7 +47,7 @@ private:
     };
 
     void startMore();
-    bool startItem(int index);
+    void startItem(int index);
     void converterDone(ConverterJob* job, const ConversionOutcome& conversion);
     FileOutcome placeResult(const WorkItem& item, const ConversionOutcome& conversion) const;
     std::optional<FileOutcome> outcomeWithoutConverting(const WorkItem& item) const;
