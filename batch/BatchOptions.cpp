@@ -151,5 +151,5 @@ QString usageText()
         "\n"
         "Statuses: saved, replaced, kept-larger, skipped-exists, failed.\n"
         "Exit status: 0 when no file failed, 1 when any failed, 2 on a usage error,\n"
-        "130 or 143 when stopped by Ctrl-C or SIGTERM.\n");
+        "128 + the signal number when stopped (130 for Ctrl-C, 143 for SIGTERM).\n");
 }
