@@ -1,6 +1,7 @@
 // The pieces of velmora-batch without a process: options, CSV text, method numbers,
 // and the engine's single-row save plan and mirrored destination.
 #include "batch/BatchOptions.h"
+#include "batch/BatchReport.h"
 #include "batch/CsvText.h"
 #include "engine/SavePlan.h"
 #include "engine/SaveRules.h"
@@ -95,4 +96,52 @@ TEST(BatchUnits, SingleSavePlanSeesOwnInputAndTakenNames)
     EXPECT_EQ(planSingleSave(input, dir.filePath("gone.tif"), dir.filePath("free.tif")).action,
         SaveAction::NotReduced);
     EXPECT_EQ(planSingleSave(input, smaller, input).bytesAfter, 40);
+}
+
+TEST(BatchUnits, ReportResumesFromDoneRowsAndDropsARowCutShort)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("path,bytes_before,bytes_after,status,reason\n"
+               "/a/saved.tif,10,5,saved,\n"
+               "\"/a/kept,1.tif\",10,12,kept-larger,kept because larger than the original (+20 %)\n"
+               "/a/failed.tif,10,,failed,not a TIFF file\n"
+               "/a/skipped.tif,10,,skipped-exists,x already exists (skipped)\n"
+               "\"/a/cut\nshort.tif\",10,5,sa");
+    file.close();
+
+    BatchReport report;
+    QString error;
+    ASSERT_TRUE(report.open(path, error)) << error.toStdString();
+    EXPECT_EQ(report.donePaths(), QSet<QString>({ "/a/saved.tif", "/a/kept,1.tif" }));
+    ASSERT_TRUE(report.append({ "/a/new.tif", 7, 3, FileStatus::Replaced, QString() }));
+    report.close();
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = CsvText::parse(file.readAll());
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows.last(), QStringList({ "/a/new.tif", "7", "3", "replaced", "" }));
+}
+
+TEST(BatchUnits, ReportRefusesAFileThatIsNoReport)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("other.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("name,size\nx,1\n");
+    file.close();
+    BatchReport report;
+    QString error;
+    EXPECT_FALSE(report.open(path, error));
+    EXPECT_NE(error.indexOf("not a velmora-batch report"), -1) << error.toStdString();
+
+    BatchReport fresh;
+    ASSERT_TRUE(fresh.open(dir.filePath("new.csv"), error));
+    fresh.close();
+    QFile created(dir.filePath("new.csv"));
+    ASSERT_TRUE(created.open(QIODevice::ReadOnly));
+    EXPECT_EQ(created.readAll(), QByteArray("path,bytes_before,bytes_after,status,reason\n"));
 }
