@@ -9,8 +9,6 @@
 #include "ui/main/ScreenshotMode.h"
 
 #include <QApplication>
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -24,14 +22,9 @@ int main(int argc, char* argv[])
     QtEventPump pump;
     Services services { settings, dialogs, shell, folders, pump };
 
+    // Closing the main window ends a running converter, removes the run folder
+    // and leaves the event loop; the results window's closing does not run.
     Form1 form1(services);
-    // Closing the main window ends the program at once, even from inside a
-    // long handler that is letting events run; no other window's closing runs.
-    // Every setting is already on disk (the store writes through).
-    form1.setProgramEnder([] {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    });
 
     // ---- Reduction run wiring (start reducing, close handler) goes here. ----
     RunWiring runWiring(form1, services);

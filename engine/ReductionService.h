@@ -38,7 +38,6 @@ public:
 
     bool isRunning() const { return m_running; }
     const QList<ResultRow>& rows() const { return m_rows; }
-    int methodNumber() const { return m_method; }
 
 signals:
     void progressValueChanged(int value);

@@ -81,7 +81,6 @@ void SaveJob::writeNext()
     if (m_cancelled)
         return;
     if (m_next >= m_plan.items.size()) {
-        m_ended = true;
         m_report.end = SaveReport::End::Written;
         emit finished(m_report);
         return;
@@ -100,7 +99,6 @@ void SaveJob::endLater(SaveReport::End end)
         [this] {
             if (m_cancelled)
                 return;
-            m_ended = true;
             emit finished(m_report);
         },
         Qt::QueuedConnection);

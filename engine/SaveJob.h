@@ -27,7 +27,6 @@ public:
     void start();
     // No further row is written (the one being written completes); no signal follows.
     void cancel() { m_cancelled = true; }
-    bool isActive() const { return m_started && !m_ended && !m_cancelled; }
     const SaveReport& report() const { return m_report; }
 
     // The question texts.
@@ -53,6 +52,5 @@ private:
     bool m_replaceExisting = false;
     int m_next = 0;
     bool m_started = false;
-    bool m_ended = false;
     bool m_cancelled = false;
 };

@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <tiffio.h>
 
 namespace {
@@ -40,12 +42,83 @@ bool writeTiff(const QString& path, int seed)
     return true;
 }
 
+// The method position 1 ("LZW+Prediction"), as the main window starts with.
+int benchMethod()
+{
+    return MethodTable::numberForPosition(1);
+}
+
+// CPU seconds this process has used (its children, the converters, not counted).
+double ownCpuSeconds()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct RunTiming {
+    double seconds = 0;
+    double cpuSeconds = 0; // of this process alone: what the run adds around each converter
+    int reduced = 0;
+};
+
+// The run path: the service over every file, its signals connected as the
+// windows connect them.
+RunTiming timeRunPath(QCoreApplication& app, const QStringList& paths)
+{
+    ReductionService service;
+    int barChanges = 0;
+    QObject::connect(&service, &ReductionService::progressValueChanged, [&](int) { ++barChanges; });
+    QObject::connect(&service, &ReductionService::progressTextChanged, [&](const QString&) { ++barChanges; });
+    QObject::connect(&service, &ReductionService::finished, &app, &QCoreApplication::quit);
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = ownCpuSeconds();
+    service.deployConverter(QDir::tempPath(), embeddedConverterImage());
+    service.start(paths, benchMethod());
+    app.exec();
+    RunTiming timing { clock.nsecsElapsed() / 1e9, ownCpuSeconds() - cpuBefore, 0 };
+    for (const ResultRow& row : service.rows())
+        timing.reduced += row.reduced ? 1 : 0;
+    return timing;
+}
+
+// The converter alone: the same calls back to back, each waited for.
+RunTiming timeConverterAlone(const QStringList& paths)
+{
+    RunFolder bare(QDir::tempPath());
+    bare.deployConverter(embeddedConverterImage());
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = ownCpuSeconds();
+    for (int i = 0; i < paths.size(); ++i) {
+        QProcess process;
+        process.start(bare.converterPath(),
+            { QStringLiteral("-out"), QStringLiteral("tiff"), QStringLiteral("-multi"), QStringLiteral("-c"),
+                QString::number(benchMethod()), QStringLiteral("-o"),
+                bare.path() + QStringLiteral("/out-%1.tif").arg(i), paths.at(i) });
+        process.waitForFinished(-1);
+    }
+    return { clock.nsecsElapsed() / 1e9, ownCpuSeconds() - cpuBefore, int(paths.size()) };
+}
+
+void printLine(const char* label, double seconds, int count)
+{
+    std::printf(
+        "%s %.2f s, %.1f files/s, %.2f ms/file\n", label, seconds, count / seconds, 1000.0 * seconds / count);
+}
+
 } // namespace
 
+// Usage: bench_batch_app [file-count] [rounds]. The two ways alternate for the
+// given number of rounds; the best round of each is compared, which keeps a
+// busy machine's spikes out of the overhead figure.
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
     QTemporaryDir inputs;
     QStringList paths;
     for (int i = 0; i < count; ++i) {
@@ -55,42 +128,28 @@ int main(int argc, char* argv[])
         paths.append(path);
     }
 
-    // The method position 1 ("LZW+Prediction"), as the main window starts with.
-    const int method = MethodTable::numberForPosition(1);
-    ReductionService service;
-    int barChanges = 0;
-    QObject::connect(&service, &ReductionService::progressValueChanged, [&](int) { ++barChanges; });
-    QObject::connect(&service, &ReductionService::progressTextChanged, [&](const QString&) { ++barChanges; });
-    QObject::connect(&service, &ReductionService::finished, &app, &QCoreApplication::quit);
-    QElapsedTimer clock;
-    clock.start();
-    service.deployConverter(QDir::tempPath(), embeddedConverterImage());
-    service.start(paths, method);
-    app.exec();
-    const double runSeconds = clock.nsecsElapsed() / 1e9;
-    int reduced = 0;
-    for (const ResultRow& row : service.rows())
-        reduced += row.reduced ? 1 : 0;
-
-    // The converter alone, the same calls back to back.
-    RunFolder bare(QDir::tempPath());
-    bare.deployConverter(embeddedConverterImage());
-    clock.restart();
-    for (int i = 0; i < count; ++i) {
-        QProcess process;
-        process.start(bare.converterPath(),
-            { QStringLiteral("-out"), QStringLiteral("tiff"), QStringLiteral("-multi"), QStringLiteral("-c"),
-                QString::number(method), QStringLiteral("-o"),
-                bare.path() + QStringLiteral("/out-%1.tif").arg(i), paths.at(i) });
-        process.waitForFinished(-1);
+    double bestRun = 1e300;
+    double bestBare = 1e300;
+    double runCpu = 1e300;
+    double bareCpu = 1e300;
+    int reduced = count;
+    for (int round = 1; round <= rounds; ++round) {
+        const RunTiming run = timeRunPath(app, paths);
+        const RunTiming bare = timeConverterAlone(paths);
+        reduced = std::min(reduced, run.reduced);
+        bestRun = std::min(bestRun, run.seconds);
+        bestBare = std::min(bestBare, bare.seconds);
+        runCpu = std::min(runCpu, run.cpuSeconds);
+        bareCpu = std::min(bareCpu, bare.cpuSeconds);
+        std::printf("round %d: run path %.2f s, converter alone %.2f s\n", round, run.seconds, bare.seconds);
     }
-    const double bareSeconds = clock.nsecsElapsed() / 1e9;
-
-    std::printf("files: %d, reduced: %d\n", count, reduced);
-    std::printf("run path:        %.2f s, %.1f files/s, %.2f ms/file\n", runSeconds, count / runSeconds,
-        1000.0 * runSeconds / count);
-    std::printf("converter alone: %.2f s, %.1f files/s, %.2f ms/file\n", bareSeconds, count / bareSeconds,
-        1000.0 * bareSeconds / count);
-    std::printf("run overhead:    %.2f ms/file\n", 1000.0 * (runSeconds - bareSeconds) / count);
+    std::printf("files: %d, reduced: %d, best of %d rounds\n", count, reduced, rounds);
+    printLine("run path:       ", bestRun, count);
+    printLine("converter alone:", bestBare, count);
+    std::printf("run overhead:    %.2f ms/file (%.1f %%)\n", 1000.0 * (bestRun - bestBare) / count,
+        100.0 * (bestRun - bestBare) / bestBare);
+    // The program's own CPU time per file does not depend on how busy the machine is.
+    std::printf("own CPU per file: run path %.2f ms, converter alone %.2f ms\n", 1000.0 * runCpu / count,
+        1000.0 * bareCpu / count);
     return reduced == count ? 0 : 2;
 }

@@ -4,6 +4,6 @@ if(TARGET velmora)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_end_to_end.cpp ${CMAKE_CURRENT_LIST_DIR}/ModalAnswerer.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ModalAnswerer.h ${CMAKE_CURRENT_LIST_DIR}/EndToEndKit.cpp
             ${CMAKE_CURRENT_LIST_DIR}/EndToEndKit.h
-    LIBS velmora_ui velmora_engine velmora_converter_image velmora_fs velmora_platform Qt6::Widgets Qt6::Test)
+    LIBS velmora_test_support velmora_ui velmora_engine velmora_converter_image velmora_fs velmora_platform Qt6::Widgets Qt6::Test)
   add_dependencies(test_end_to_end velmora_assets)
 endif()

@@ -6,6 +6,7 @@
 // <build>/screenshots.
 #include "EndToEndKit.h"
 #include "ModalAnswerer.h"
+#include "tests/support/RestrictedFolder.h"
 #include "ui/results/Form2.h"
 
 #include <QApplication>
@@ -63,8 +64,8 @@ Form2* startReducing(RunningProgram& program)
 {
     QTest::mouseClick(program.button("PushButton2"), Qt::LeftButton);
     Form2* results = program.resultsWindow();
-    if (!results || !QTest::qWaitFor([&] { return results->isVisible(); }) || program.mainWindow().isVisible()
-        || !QTest::qWaitForWindowExposed(results))
+    if (!results || !QTest::qWaitFor([&] { return results->isVisible(); }, 120000)
+        || program.mainWindow().isVisible() || !QTest::qWaitForWindowExposed(results))
         return nullptr;
     return results;
 }
@@ -107,6 +108,7 @@ private slots:
 
     void firstTryWithTheSamples();
     void reduceAndReplaceOriginals();
+    void failedSaveShowsTheFailureNotDone();
 };
 
 // A new user: "Load Sample/Example Files", "Start Reducing", "Save Results" with
@@ -143,7 +145,7 @@ void EndToEndTest::firstTryWithTheSamples()
     QString done;
     expectDone(answerer, done);
     QTest::mouseClick(results->widgets().PushButton6, Qt::LeftButton);
-    QVERIFY2(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")));
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
     QCOMPARE(done, QString("Done."));
 
     QCOMPARE(filesBelow(desktop),
@@ -219,10 +221,18 @@ void EndToEndTest::reduceAndReplaceOriginals()
     QVERIFY(results->widgets().Option2->isChecked() && results->widgets().Option4->isChecked());
     QTest::qWait(200);
     QVERIFY(saveScreenshot(results, "results-window.png"));
+    QString question;
+    answerer.expect("replace the originals?", [&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        question = box->text();
+        clickButtonText(dialog, "Yes");
+    });
     QString done;
     expectDone(answerer, done, "message-box.png");
     QTest::mouseClick(results->widgets().PushButton6, Qt::LeftButton);
-    QVERIFY2(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")));
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
+    QVERIFY2(question.startsWith("Replace 3 original files with their reduced files?"), qPrintable(question));
     QCOMPARE(done, QString("Done."));
 
     for (const QString& name : m_jobNames) {
@@ -239,6 +249,45 @@ void EndToEndTest::reduceAndReplaceOriginals()
     QTest::mouseClick(results->widgets().PushButton8, Qt::LeftButton);
     QTRY_VERIFY(form1.isVisible());
     QVERIFY(!results->isVisible());
+    verifyCleanTemporaryFolder();
+}
+
+// Saving into a folder that cannot be written: the message says what was not
+// saved and why, never "Done.", and nothing lands in the folder.
+void EndToEndTest::failedSaveShowsTheFailureNotDone()
+{
+    const QString locked = g_work + "/locked";
+    QVERIFY(QDir().mkpath(locked));
+    UnwritableFolder unwritable;
+    QString why;
+    if (!unwritable.make(locked, &why))
+        QSKIP(qPrintable("no unwritable folder can be made: " + why));
+    RunningProgram program;
+    QVERIFY(QTest::qWaitForWindowExposed(&program.mainWindow()));
+    QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
+    const QString input = originals() + "/" + m_jobNames.first();
+    program.mainWindow().appendJobEntry(input);
+    Form2* results = startReducing(program);
+    QVERIFY(results);
+    QTest::mouseClick(results->widgets().Option1, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().Option3, Qt::LeftButton);
+    results->widgets().Text1->setText(locked + "/");
+
+    ModalAnswerer answerer;
+    QString text;
+    answerer.expect("the failure", [&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        text = box->text();
+        clickButtonText(dialog, "OK");
+    });
+    QTest::mouseClick(results->widgets().PushButton6, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
+    QCOMPARE(text, "Saved 0 of 1 results.\n\nNot saved:\n" + input + ": no permission");
+    QCOMPARE(filesBelow(locked), QStringList());
+
+    QTest::mouseClick(results->widgets().PushButton8, Qt::LeftButton);
+    QTRY_VERIFY(program.mainWindow().isVisible());
     verifyCleanTemporaryFolder();
 }
 

@@ -72,6 +72,45 @@ private slots:
         }
     }
 
+    void existingFilesQuestionAnswersEachButtonAndEscapeCancels_data()
+    {
+        QTest::addColumn<QString>("press"); // a button's text, or "Escape"
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Replace") << "Replace" << int(ExistingFilesChoice::Replace);
+        QTest::newRow("Skip") << "Skip" << int(ExistingFilesChoice::Skip);
+        QTest::newRow("Cancel") << "Cancel" << int(ExistingFilesChoice::Cancel);
+        QTest::newRow("Escape") << "Escape" << int(ExistingFilesChoice::Cancel);
+        QTest::newRow("closed") << "close" << int(ExistingFilesChoice::Cancel);
+    }
+    void existingFilesQuestionAnswersEachButtonAndEscapeCancels()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QString title, text;
+        onNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            if (press == QLatin1String("Escape")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            if (press == QLatin1String("close")) {
+                box->close();
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                if (button->text().remove(QLatin1Char('&')) == press)
+                    button->click();
+        });
+        const ExistingFilesChoice choice = QtDialogs().askReplaceSkipCancel(
+            nullptr, QStringLiteral("Velmora"), QStringLiteral("A file already exists."));
+        QCOMPARE(int(choice), answer);
+        QCOMPARE(title, QStringLiteral("Velmora"));
+        QCOMPARE(text, QStringLiteral("A file already exists."));
+    }
+
     void promptIsPrefilledAndEmptyOnCancel()
     {
         QString shownPrefill, shownLabel;

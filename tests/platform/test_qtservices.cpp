@@ -26,8 +26,9 @@ private slots:
         QCOMPARE(folders.programFolder(), QCoreApplication::applicationDirPath());
         QCOMPARE(QDir(folders.tempFolder()), QDir(QDir::tempPath()));
         QVERIFY(!folders.desktopFolder().isEmpty());
+        QCOMPARE(QDir(folders.homeFolder()), QDir(QDir::homePath()));
         for (const QString& folder :
-            { folders.programFolder(), folders.tempFolder(), folders.desktopFolder() })
+            { folders.programFolder(), folders.tempFolder(), folders.desktopFolder(), folders.homeFolder() })
             QVERIFY2(folder == "/" || !folder.endsWith('/'), qPrintable(folder));
     }
 };

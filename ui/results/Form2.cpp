@@ -10,6 +10,7 @@
 #include "ui/look/PointerFiles.h"
 #include "ui/look/ProgramIcon.h"
 
+#include <QBrush>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,6 +18,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTreeWidget>
+
+namespace {
+// Rows whose reduced file is larger than the input are shown in this colour.
+const QColor kGrewColour(0xb0, 0x10, 0x10);
+} // namespace
 
 Form2::Form2(Services& services, QWidget* parent)
     : QWidget(parent,
@@ -48,7 +54,9 @@ void Form2::Form_Load()
         if (const auto hand = loadHandPointer(m_services.folders.programFolder()))
             m_pointer->setHandPointer(*hand);
     });
-    trap.step([&] { m_ui.Text1->setText(settings.outputFolder(m_services.folders.desktopFolder())); });
+    trap.step([&] {
+        m_ui.Text1->setText(settings.outputFolder(SaveRules::defaultOutputFolder(m_services.folders)));
+    });
     trap.step([&] {
         m_ui.Option3->setChecked(true);
         if (AppSettings::readsAsTrue(settings.option1()))
@@ -123,8 +131,11 @@ void Form2::showRow(int index)
     item->setText(1, row.sizeBefore);
     item->setText(2, row.sizeAfter);
     const QString tip = row.sizeAfter.isEmpty() && !row.reduced ? QString() : resultToolTip(row);
-    for (int column = 0; column < 3; ++column)
+    const bool grew = resultGrew(row);
+    for (int column = 0; column < 3; ++column) {
         item->setToolTip(column, tip);
+        item->setForeground(column, grew ? QBrush(kGrewColour) : QBrush());
+    }
 }
 
 QStringList Form2::mColFiles() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ResultRow.h"
-#include "engine/RunHost.h"
+#include "engine/SaveReport.h"
 #include "engine/SaveRules.h"
 #include "ui/results/Form2Widgets.h"
 
@@ -13,10 +13,11 @@
 struct Services;
 class PointerConvention;
 class RunFolder;
+class SaveJob;
 
 // The results window: one row per input file of the last run, the save
 // options, and the reduced files of that run until "< Back" or closing.
-class Form2 : public QWidget, public ResultSink {
+class Form2 : public QWidget {
     Q_OBJECT
 public:
     explicit Form2(Services& services, QWidget* parent = nullptr);
@@ -32,23 +33,28 @@ public:
     // (by default the program ends).
     void setEndProgramHandler(std::function<void()> handler) { m_endProgram = std::move(handler); }
 
-    // ResultSink
-    void beginResults(std::shared_ptr<RunFolder> folder) override;
-    void appendRow(const ResultRow& row) override;
-    void updateRow(int index, const ResultRow& row) override;
+    // Empties the list and starts a new set of rows owned with this run folder.
+    void beginResults(std::shared_ptr<RunFolder> folder);
+    void appendRow(const ResultRow& row);
+    void updateRow(int index, const ResultRow& row);
     void clearResults();
 
     const QList<ResultRow>& rows() const { return m_rows; }
     // The reduced file path of every row, in row order.
     QStringList mColFiles() const;
     SaveOptions saveOptions() const;
-    bool isSaving() const { return m_saving; }
+    // A save has started and not yet ended; "Save Results" and "< Back" wait.
+    bool isSaving() const { return m_saveJob != nullptr; }
     const Form2Widgets& widgets() const { return m_ui; }
     PointerConvention* pointer() const { return m_pointer; }
 
     void PushButton6_Click(); // "Save Results"
     void PushButton7_Click(); // "..."
     void PushButton8_Click(); // "< Back"
+
+signals:
+    // A save has ended and its message (if any) was shown.
+    void saveEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +65,8 @@ private:
     void connectHandlers();
     void optionClicked();
     void deleteReducedFiles();
+    void saveFinished(const SaveReport& report);
+    void setSaveRunning(bool running);
     void showRow(int index);
 
     Services& m_services;
@@ -69,7 +77,6 @@ private:
     QWidget* m_mainWindow = nullptr;
     QString m_messageTitle = QStringLiteral("Velmora");
     std::function<void()> m_endProgram;
-    bool m_saving = false;
-    bool m_closeAfterSave = false;
+    SaveJob* m_saveJob = nullptr;
     bool m_centred = false;
 };

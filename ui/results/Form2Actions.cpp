@@ -1,15 +1,15 @@
 #include "engine/AppSettings.h"
 #include "engine/RunFolder.h"
-#include "engine/SaveResults.h"
+#include "engine/SaveJob.h"
 #include "fs/PathHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
-#include "platform/EventPump.h"
 #include "platform/Services.h"
 #include "ui/results/Form2.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 // The results window's buttons and its closing: saving, browsing for the
 // output folder, going back and ending the program.
@@ -25,24 +25,35 @@ QString withTrailingSeparator(const QString& folder)
 
 void Form2::PushButton6_Click()
 {
-    if (m_saving)
-        return; // one save at a time
-    m_saving = true;
+    if (m_saveJob)
+        return; // the button is disabled while a save runs
     ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton6_Click"));
-    SaveReport report;
-    const QList<ResultRow> rows = m_rows;
+    m_saveJob = new SaveJob(m_rows, saveOptions(), m_services.dialogs, this, m_messageTitle, this);
+    connect(m_saveJob, &SaveJob::finished, this, &Form2::saveFinished);
+    setSaveRunning(true);
+    trap.step([&] { m_saveJob->start(); });
+}
+
+void Form2::saveFinished(const SaveReport& report)
+{
+    m_saveJob->deleteLater();
+    m_saveJob = nullptr;
+    setSaveRunning(false);
+    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton6_Click"));
     trap.step([&] {
-        report = saveResults(
-            rows, [this] { return saveOptions(); }, m_services.pump);
+        if (report.end == SaveReport::End::FolderMissing)
+            m_services.dialogs.message(
+                this, m_messageTitle, QStringLiteral("Folder does not exist. Please select another folder."));
+        else if (report.end == SaveReport::End::Written)
+            m_services.dialogs.message(this, m_messageTitle, report.messageText());
     });
-    trap.step([&] {
-        m_services.dialogs.message(this, m_messageTitle,
-            report.folderMissing ? QStringLiteral("Folder does not exist. Please select another folder.")
-                                 : QStringLiteral("Done."));
-    });
-    m_saving = false;
-    if (m_closeAfterSave)
-        close();
+    emit saveEnded();
+}
+
+void Form2::setSaveRunning(bool running)
+{
+    m_ui.PushButton6->setEnabled(!running);
+    m_ui.PushButton8->setEnabled(!running);
 }
 
 void Form2::PushButton7_Click()
@@ -64,17 +75,15 @@ void Form2::deleteReducedFiles()
 {
     for (const ResultRow& row : std::as_const(m_rows)) {
         if (!row.reducedPath.isEmpty())
-            quietDelete(row.reducedPath, m_services.pump);
+            quietDelete(row.reducedPath);
     }
     if (m_folder)
         m_folder->remove();
-    m_services.pump.processEvents();
-    m_services.pump.processEvents();
 }
 
 void Form2::PushButton8_Click()
 {
-    if (m_saving)
+    if (m_saveJob)
         return; // the save still needs the reduced files
     ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton8_Click"));
     trap.step([&] { deleteReducedFiles(); });
@@ -87,10 +96,13 @@ void Form2::PushButton8_Click()
 
 void Form2::closeEvent(QCloseEvent* event)
 {
-    if (m_saving) {
-        m_closeAfterSave = true; // closes once the save has finished
-        event->ignore();
-        return;
+    if (m_saveJob) {
+        // Leaving ends the save after the file being written; each file is
+        // whole or not there.
+        m_saveJob->cancel();
+        m_saveJob->deleteLater();
+        m_saveJob = nullptr;
+        setSaveRunning(false);
     }
     ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.Form_QueryUnload"));
     trap.step([&] { deleteReducedFiles(); });

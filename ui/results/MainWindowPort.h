@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RunHost.h"
+#include "engine/ProgressSink.h"
 
 #include <QProgressBar>
 #include <QStringList>
@@ -8,9 +8,12 @@
 
 // The main window as "Start Reducing" sees it: the job list, the method
 // choice, the progress bar, the busy state and the window itself.
-class MainWindowPort : public RunHost {
+class MainWindowPort : public ProgressSink {
 public:
     virtual QStringList jobEntries() const = 0;
+    // Position selected in the method list, -1 when none; read once per run.
+    virtual int selectedMethodPosition() const = 0;
+    virtual void setBusy(bool busy) = 0;
     virtual QWidget* window() const = 0;
 };
 

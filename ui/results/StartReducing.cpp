@@ -1,6 +1,7 @@
 #include "ui/results/StartReducing.h"
 
-#include "engine/ReductionRun.h"
+#include "engine/MethodTable.h"
+#include "engine/ReductionService.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -17,7 +18,16 @@ StartReducing::StartReducing(MainWindowPort& mainWindow, Services& services,
 {
 }
 
-StartReducing::~StartReducing() = default;
+StartReducing::~StartReducing()
+{
+    if (isRunning())
+        m_service->cancel();
+}
+
+bool StartReducing::isRunning() const
+{
+    return m_service && m_service->isRunning();
+}
 
 Form2& StartReducing::results()
 {
@@ -31,36 +41,53 @@ Form2& StartReducing::results()
 
 void StartReducing::PushButton2_Click()
 {
-    if (m_run)
-        return; // a run is already going
+    if (isRunning())
+        return;
     QWidget* window = m_main.window();
     ErrorTrap trap(m_services.dialogs, window, QStringLiteral("Form1.PushButton2_Click"));
     QStringList snapshot;
+    int method = 0;
     trap.step([&] {
         snapshot = m_main.jobEntries();
+        method = MethodTable::numberForPosition(m_main.selectedMethodPosition());
         if (snapshot.isEmpty())
             m_services.dialogs.message(window, m_messageTitle, QStringLiteral("No files added."));
     });
     if (snapshot.isEmpty())
         return;
     trap.step([&] { results().clearResults(); });
-    ReductionRun run(m_main, results(), m_services.pump);
-    run.setInputs(snapshot);
-    m_run = &run;
-    trap.step([&] { run.deployConverter(m_services.folders.tempFolder(), m_converterImage()); });
-    trap.step([&] { run.convertAll(); });
-    if (run.wasAborted()) {
-        m_run = nullptr;
-        return; // the program is ending
-    }
-    trap.step([&] { run.finish(); });
-    m_run = nullptr;
+    m_service = std::make_unique<ReductionService>();
+    connectService();
+    trap.step([&] { m_service->deployConverter(m_services.folders.tempFolder(), m_converterImage()); });
+    results().beginResults(m_service->runFolder());
+    m_service->start(snapshot, method);
+    m_main.setBusy(true);
+}
+
+void StartReducing::connectService()
+{
+    ReductionService* service = m_service.get();
+    QObject::connect(service, &ReductionService::progressValueChanged, service,
+        [this](int value) { m_main.setProgressValue(value); });
+    QObject::connect(service, &ReductionService::progressTextChanged, service,
+        [this](const QString& text) { m_main.setProgressText(text); });
+    QObject::connect(service, &ReductionService::rowAdded, service,
+        [this](int, const ResultRow& row) { results().appendRow(row); });
+    QObject::connect(service, &ReductionService::rowUpdated, service,
+        [this](int index, const ResultRow& row) { results().updateRow(index, row); });
+    QObject::connect(service, &ReductionService::finished, service, [this] { runFinished(); });
+}
+
+void StartReducing::runFinished()
+{
+    ErrorTrap trap(m_services.dialogs, m_main.window(), QStringLiteral("Form1.PushButton2_Click"));
+    trap.step([&] { m_main.setBusy(false); });
     trap.step([&] { results().show(); });
-    trap.step([&] { window->hide(); });
+    trap.step([&] { m_main.window()->hide(); });
 }
 
 void StartReducing::mainWindowClosing()
 {
-    if (m_run)
-        m_run->abort();
+    if (isRunning())
+        m_service->cancel();
 }

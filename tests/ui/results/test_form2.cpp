@@ -2,6 +2,7 @@
 #include "tests/support/TestServices.h"
 #include "ui/results/Form2.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -92,14 +93,26 @@ private slots:
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     }
 
+    void firstStartUsesDefaultsAndStoresTheFolder_data()
+    {
+        QTest::addColumn<bool>("hasDesktop");
+        QTest::newRow("desktop folder") << true;
+        QTest::newRow("no desktop folder: home") << false;
+    }
     void firstStartUsesDefaultsAndStoresTheFolder()
     {
+        QFETCH(bool, hasDesktop);
+        QTemporaryDir home;
+        if (hasDesktop)
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
         TestServices t;
-        t.folders.desktop = QStringLiteral("/home/user/Desktop");
+        t.folders.home = home.path();
+        t.folders.desktop = home.filePath(QStringLiteral("Desktop"));
         auto services = t.services();
         Form2 form(services);
-        QCOMPARE(form.widgets().Text1->text(), QStringLiteral("/home/user/Desktop/"));
-        QCOMPARE(settingsValue(t, "Output Folder"), QStringLiteral("/home/user/Desktop/"));
+        const QString expected = (hasDesktop ? t.folders.desktop : home.path()) + QLatin1Char('/');
+        QCOMPARE(form.widgets().Text1->text(), expected);
+        QCOMPARE(settingsValue(t, "Output Folder"), expected);
         QVERIFY(form.widgets().Option1->isChecked());
         QVERIFY(form.widgets().Option3->isChecked());
         QVERIFY(form.widgets().Frame1->isEnabled());

@@ -4,6 +4,7 @@
 #include "ui/look/PointerConvention.h"
 #include "ui/results/Form2.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,15 +40,11 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// An event pump that runs a hook on every turn (what a user could do meanwhile).
-struct HookPump : EventPump {
-    std::function<void()> hook;
-    void processEvents() override
-    {
-        if (hook)
-            hook();
-    }
-};
+bool waitForSave(Form2& form)
+{
+    QSignalSpy ended(&form, &Form2::saveEnded);
+    return ended.wait(30000);
+}
 
 } // namespace
 
@@ -74,8 +72,14 @@ private slots:
         QTreeWidget* list = form.widgets().ListView1;
         QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("/in/a.tif"));
-        QCOMPARE(list->topLevelItem(0)->toolTip(2), QStringLiteral("Saved 75.0%"));
-        QCOMPARE(list->topLevelItem(1)->toolTip(0), QStringLiteral("Grew by 20.0%"));
+        QCOMPARE(list->topLevelItem(0)->toolTip(2), QStringLiteral("\u221275 %"));
+        QCOMPARE(list->topLevelItem(1)->toolTip(0), QStringLiteral("larger than the original (+20 %)"));
+        // The row that grew is marked; the others are not.
+        const QBrush plain = list->topLevelItem(0)->foreground(2);
+        const QBrush grew = list->topLevelItem(1)->foreground(2);
+        QVERIFY(grew != plain);
+        QCOMPARE(list->topLevelItem(1)->foreground(0), grew);
+        QCOMPARE(list->topLevelItem(2)->foreground(2), plain);
         QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("Fail to reduce"));
         QCOMPARE(list->topLevelItem(2)->toolTip(2), QStringLiteral("not a TIFF file"));
         QCOMPARE(form.mColFiles(),
@@ -165,8 +169,10 @@ private slots:
 
         form.widgets().Text1->setText(temp.filePath(QStringLiteral("missing")));
         form.PushButton6_Click();
+        QVERIFY(waitForSave(form));
         form.widgets().Text1->setText(temp.path());
         form.PushButton6_Click();
+        QVERIFY(waitForSave(form));
         const auto messages = t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages.at(0).text, QStringLiteral("Folder does not exist. Please select another folder."));
@@ -177,12 +183,11 @@ private slots:
         QCOMPARE(saved.readAll(), QByteArray("reduced"));
     }
 
-    void whileSavingSaveAndBackAreRefusedAndCloseWaits()
+    void whileSavingSaveAndBackWaitAndClosingStopsTheSave()
     {
         QTemporaryDir temp;
         TestServices t;
-        HookPump pump;
-        Services services { t.settings, t.dialogs, t.shell, t.folders, pump };
+        auto services = t.services();
         QWidget mainWindow;
         Form2 form(services);
         form.setMainWindow(&mainWindow);
@@ -197,25 +202,34 @@ private slots:
         }
         form.widgets().Text1->setText(temp.path());
         form.show();
-        bool pressed = false;
-        pump.hook = [&] {
-            if (pressed || !form.isSaving())
-                return;
-            pressed = true;
-            form.PushButton6_Click();
-            form.PushButton8_Click();
-            form.close();
-            QVERIFY(form.isVisible());
-            QCOMPARE(ended, 0);
-        };
+
         form.PushButton6_Click();
-        QVERIFY(pressed);
+        QVERIFY(form.isSaving());
+        QVERIFY(!form.widgets().PushButton6->isEnabled());
+        QVERIFY(!form.widgets().PushButton8->isEnabled());
+        form.PushButton6_Click(); // a second save does not start
+        form.PushButton8_Click(); // "< Back" waits for the save
+        QVERIFY(!mainWindow.isVisible());
+        QVERIFY(waitForSave(form));
+        QVERIFY(form.widgets().PushButton6->isEnabled() && form.widgets().PushButton8->isEnabled());
         for (int i = 1; i <= 3; ++i)
             QVERIFY(QFileInfo::exists(temp.filePath(QStringLiteral("scan%1-reduced.tif").arg(i))));
-        const auto messages = t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
+        QTest::qWait(50);
+        auto messages = t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
         QCOMPARE(messages.size(), 1); // one save, one "Done."
-        QVERIFY(!mainWindow.isVisible()); // "< Back" was refused
-        QCOMPARE(ended, 1); // the close went ahead once the save was done
+        QCOMPARE(messages.first().text, QStringLiteral("Done."));
+
+        // Closing while a save is under way: no further file is written, the
+        // reduced files are deleted and the program ends.
+        QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("second")));
+        form.widgets().Text1->setText(temp.filePath(QStringLiteral("second")));
+        form.PushButton6_Click();
+        QVERIFY(form.close());
+        QCOMPARE(ended, 1);
+        QTest::qWait(100);
+        QCOMPARE(QDir(temp.filePath(QStringLiteral("second"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList());
+        QCOMPARE(t.dialogs.shownOf(ScriptedDialogs::Kind::Message).size(), 1);
         QVERIFY(!QFileInfo::exists(folder->path()));
     }
 };

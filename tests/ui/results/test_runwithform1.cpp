@@ -3,6 +3,7 @@
 #include "ui/main/Form1.h"
 #include "ui/results/Form2.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
@@ -47,7 +48,21 @@ struct Program {
         form1.show();
     }
     void pressStartReducing() { form1.findChild<QPushButton*>(QStringLiteral("PushButton2"))->click(); }
+    // Waits until the run has ended and the results window is shown.
+    Form2* resultsShown(RunWiring& wiring)
+    {
+        StartReducing& starter = wiring.startReducing();
+        const bool shown = QTest::qWaitFor(
+            [&] { return starter.resultsWindow() && starter.resultsWindow()->isVisible(); }, 60000);
+        return shown ? starter.resultsWindow() : nullptr;
+    }
 };
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -78,8 +93,8 @@ private slots:
         p.form1.appendJobEntry(input);
         p.pressStartReducing();
 
-        Form2* results = wiring.startReducing().resultsWindow();
-        QVERIFY(results && results->isVisible());
+        Form2* results = p.resultsShown(wiring);
+        QVERIFY(results);
         QVERIFY(!p.form1.isVisible());
         QCOMPARE(results->widgets().ListView1->topLevelItemCount(), 2);
         QCOMPARE(results->rows().at(1).sizeAfter, QStringLiteral("7 Bytes"));
@@ -114,13 +129,42 @@ private slots:
         const QString input = p.temp.filePath(QStringLiteral("scan.tif"));
         writeFile(input, "original bytes");
         p.form1.appendJobEntry(input);
-        QTimer::singleShot(500, &p.form1, [&] { p.form1.close(); });
         p.pressStartReducing();
+        QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+        QVERIFY(p.form1.close());
         QCOMPARE(p.ended, 1);
+        QVERIFY(!wiring.startReducing().isRunning());
         QVERIFY(runFolders(p.temp.path()).isEmpty());
-        QFile file(pidFile);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(::kill(file.readAll().trimmed().toInt(), 0), -1);
+        QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
+    }
+
+    void methodChangedDuringARunAppliesToTheNextRun()
+    {
+        Program p;
+        const QString log = p.temp.filePath(QStringLiteral("methods.log"));
+        RunWiring wiring(p.form1, p.services, [&] {
+            return "#!/bin/sh\necho \"$5\" >> '" + log.toUtf8() + "'\nsleep 0.3\nprintf reduced > \"$7\"\n";
+        });
+        const QString input = p.temp.filePath(QStringLiteral("scan.tif"));
+        writeFile(input, "original bytes");
+        for (int i = 0; i < 3; ++i)
+            p.form1.appendJobEntry(input);
+        auto* combo = p.form1.findChild<QComboBox*>(QStringLiteral("Combo1"));
+        QVERIFY(combo);
+        combo->setCurrentIndex(1);
+        p.pressStartReducing();
+        QTRY_VERIFY(!readAll(log).isEmpty());
+        combo->setCurrentIndex(4); // during the run
+        QCOMPARE(p.t.settings.read(QStringLiteral("Combo"), QString()), QStringLiteral("4"));
+        Form2* results = p.resultsShown(wiring);
+        QVERIFY(results);
+        QCOMPARE(QString::fromUtf8(readAll(log)), QStringLiteral("2\n2\n2\n")); // the method of the press
+
+        QFile::remove(log);
+        results->PushButton8_Click();
+        p.pressStartReducing();
+        QVERIFY(p.resultsShown(wiring));
+        QCOMPARE(QString::fromUtf8(readAll(log)), QStringLiteral("5\n5\n5\n")); // the next run
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,7 +94,20 @@ struct Fixture {
         main.show();
     }
     QTreeWidget* list() const { return starter.resultsWindow()->widgets().ListView1; }
+    // Waits until the run has ended and the results window is shown.
+    Form2* resultsShown()
+    {
+        const bool shown = QTest::qWaitFor(
+            [this] { return starter.resultsWindow() && starter.resultsWindow()->isVisible(); }, 60000);
+        return shown ? starter.resultsWindow() : nullptr;
+    }
 };
+
+bool waitForSave(Form2* results)
+{
+    QSignalSpy ended(results, &Form2::saveEnded);
+    return ended.wait(30000);
+}
 
 } // namespace
 
@@ -139,20 +153,25 @@ private slots:
         writeTiff(b, 48);
         f.main.entries = { a, bad, b };
         QList<int> values;
-        QStringList texts;
-        QObject::connect(f.main.bar, &QProgressBar::valueChanged, [&](int value) { values.append(value); });
-        f.main.onBusy = [&] { texts.append(f.main.bar->format()); };
+        QStringList texts; // the bar's text once each value has been set
+        QObject::connect(f.main.bar, &QProgressBar::valueChanged, [&](int value) {
+            values.append(value);
+            QTimer::singleShot(0, f.main.bar, [&] { texts.append(f.main.bar->format()); });
+        });
 
         f.starter.PushButton2_Click();
+        QVERIFY(f.starter.isRunning()); // the click returns while the run goes on
+        QCOMPARE(f.main.busyChanges, QList<bool> { true });
+        Form2* results = f.resultsShown();
 
         QVERIFY2(f.t.dialogs.shown.isEmpty(), qPrintable(f.t.dialogs.errorTexts().join(QLatin1Char('\n'))));
-        Form2* results = f.starter.resultsWindow();
         QVERIFY(results);
-        QVERIFY(results->isVisible());
         QVERIFY(!f.main.isVisible());
+        QCOMPARE(f.main.busyChanges, (QList<bool> { true, false }));
         QCOMPARE(values, (QList<int> { 33, 67, 100, 0 }));
-        QCOMPARE(texts.first(), QStringLiteral("Processing: alpha.tif"));
-        QCOMPARE(texts.last(), QStringLiteral("Processing: beta two.tif"));
+        QTRY_COMPARE(texts,
+            (QStringList { "Processing: alpha.tif", "Processing: broken.tif", "Processing: beta two.tif",
+                "Progress Bar" }));
         QCOMPARE(f.main.bar->format(), QStringLiteral("Progress Bar"));
         QCOMPARE(f.main.bar->value(), 0);
         QVERIFY(!f.main.isBusy());
@@ -176,8 +195,8 @@ private slots:
                         .hasMatch());
             QCOMPARE(f.list()->topLevelItem(i)->text(2), FormatFileSize(FileSize2(reduced)));
             QCOMPARE(compressionOf(reduced), QStringLiteral("LZW"));
-            QVERIFY(f.list()->topLevelItem(i)->toolTip(2).contains(
-                QRegularExpression(QStringLiteral("^(Saved|Grew by) \\d+\\.\\d%$"))));
+            QVERIFY(f.list()->topLevelItem(i)->toolTip(2).contains(QRegularExpression(
+                QStringLiteral("^(\u2212\\d+ %|larger than the original \\(\\+\\d+ %\\))$"))));
         }
         QCOMPARE(f.list()->topLevelItem(1)->text(2), QStringLiteral("Fail to reduce"));
         QVERIFY(!QFileInfo::exists(rows.at(1).reducedPath));
@@ -214,7 +233,9 @@ private slots:
         };
         f.starter.PushButton2_Click();
 
-        Form2* results = f.starter.resultsWindow();
+        Form2* results = f.resultsShown();
+        QVERIFY(results);
+        QCOMPARE(busyCalls, 2);
         QCOMPARE(results->rows().size(), 3);
         for (int i = 0; i < 3; ++i) {
             const ResultRow& row = results->rows().at(i);
@@ -225,7 +246,10 @@ private slots:
         // Saving over the originals: each original gets its own reduced file.
         QTest::mouseClick(results->widgets().Option2, Qt::LeftButton);
         QTest::mouseClick(results->widgets().Option4, Qt::LeftButton);
+        f.t.dialogs.yesNoAnswers.enqueue(true);
         results->PushButton6_Click();
+        QVERIFY(waitForSave(results));
+        QCOMPARE(f.t.dialogs.shownOf(ScriptedDialogs::Kind::Question).size(), 1);
         for (const QString& input : inputs)
             QCOMPARE(readAll(input), "reduced " + QFileInfo(input).fileName().toUtf8());
         QCOMPARE(f.t.dialogs.shownOf(ScriptedDialogs::Kind::Message).last().text, QStringLiteral("Done."));
@@ -240,12 +264,13 @@ private slots:
         writeFile(two, "22");
         f.main.entries = { one, two };
         f.starter.PushButton2_Click();
-        Form2* results = f.starter.resultsWindow();
+        Form2* results = f.resultsShown();
+        QVERIFY(results);
         QTest::mouseClick(results->widgets().Option4, Qt::LeftButton);
         results->PushButton8_Click();
         f.main.entries = { two };
         f.starter.PushButton2_Click();
-        QCOMPARE(f.starter.resultsWindow(), results); // created once
+        QCOMPARE(f.resultsShown(), results); // created once
         QCOMPARE(results->rows().size(), 1);
         QCOMPARE(f.list()->topLevelItemCount(), 1);
         QCOMPARE(results->mColFiles().size(), 1);
@@ -261,18 +286,16 @@ private slots:
         const QString input = f.temp.filePath(QStringLiteral("one.tif"));
         writeFile(input, "1234");
         f.main.entries = { input, input };
-        f.main.onBusy = [&] {
-            if (f.main.isBusy())
-                QTimer::singleShot(300, [&] { f.starter.mainWindowClosing(); });
-            f.main.onBusy = nullptr;
-        };
         f.starter.PushButton2_Click();
+        QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+        f.starter.mainWindowClosing();
 
         QVERIFY(!f.starter.isRunning());
         QVERIFY(runFolders(f.temp.path()).isEmpty());
         const pid_t pid = readAll(pidFile).trimmed().toInt();
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, 0), -1);
+        QTest::qWait(300);
         QVERIFY(!f.starter.resultsWindow()->isVisible());
         QCOMPARE(f.starter.resultsWindow()->rows().size(), 1); // the second file never started
     }
@@ -285,11 +308,12 @@ private slots:
         writeFile(input, "1234");
         f.main.entries = { input, input };
         f.starter.PushButton2_Click();
+        Form2* results = f.resultsShown();
+        QVERIFY(results);
         const QStringList errors = f.t.dialogs.errorTexts();
         QCOMPARE(errors.size(), 1);
         QVERIFY(
             errors.first().contains(QStringLiteral("in Molvane2021/08/31.Form1.PushButton2_Click at line ")));
-        Form2* results = f.starter.resultsWindow();
         QCOMPARE(results->rows().size(), 2);
         for (const ResultRow& row : results->rows())
             QCOMPARE(row.sizeAfter, QStringLiteral("Fail to reduce"));
