@@ -57,8 +57,6 @@ int main(int argc, char* argv[])
         return 0;
     }
     const BatchOptions& options = parsed.options;
-    if (options.placement == Placement::Into && !QDir().mkpath(options.intoFolder))
-        return cannotStart(QStringLiteral("cannot create the folder %1").arg(options.intoFolder));
     const InputList inputs = collectInputs(options);
     if (!inputs.error.isEmpty())
         return cannotStart(inputs.error);
@@ -66,6 +64,10 @@ int main(int argc, char* argv[])
     QString error;
     if (!options.reportPath.isEmpty() && !report.open(options.reportPath, error))
         return cannotStart(error);
+    // Made only now, so a refused run leaves nothing behind (a folder that did
+    // not exist during the scan cannot be inside it).
+    if (options.placement == Placement::Into && !QDir().mkpath(options.intoFolder))
+        return cannotStart(QStringLiteral("cannot create the folder %1").arg(options.intoFolder));
     int alreadyDone = 0;
     const QList<WorkItem> work = notYetDone(inputs.items, report, alreadyDone);
 

@@ -93,7 +93,7 @@ TEST(VelmoraBatch, IntoMirrorsTheTreeSoSameNamesInTwoFoldersStayApart)
         = runBatch({ "--quiet", "--into", s.path("out2"), s.path("in/x"), s.path("in/y") });
     EXPECT_EQ(clash.exitCode, 2) << clash.output;
     EXPECT_NE(clash.output.find("would both be written"), std::string::npos) << clash.output;
-    EXPECT_FALSE(exists(s.path("out2/scan.tif")));
+    EXPECT_FALSE(exists(s.path("out2"))) << "a refused run left its output folder";
 }
 
 TEST(VelmoraBatch, ReplaceTakesOnlySmallerResults)
