@@ -177,7 +177,10 @@ FileOutcome BatchRunner::placeResult(const WorkItem& item, const ConversionOutco
         outcome.reason = QStringLiteral("cannot create the folder %1").arg(folder);
         return outcome;
     }
-    PlannedSave plan = planSingleSave(item.inputPath, conversion.outputPath, item.destination);
+    ResultRow row;
+    row.inputPath = item.inputPath;
+    row.reducedPath = conversion.outputPath;
+    PlannedSave plan = planSaveTo({ row }, { item.destination }).items.first();
     const bool overOwnInput
         = plan.action == SaveAction::ReplaceOriginal || plan.action == SaveAction::KeepLarger;
     if (overOwnInput && m_options.placement != Placement::Replace)

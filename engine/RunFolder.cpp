@@ -87,10 +87,13 @@ void RunFolder::removeConverter() const
     QFile::remove(converterPath());
 }
 
-QString RunFolder::freshReducedPath(const QString& inputPath) const
+QString RunFolder::freshReducedPath(const QString& inputPath)
 {
-    const QString name = ReducedName::drawFree(ReducedName::extensionForFileName(inputPath),
-        [this](const QString& candidate) { return pathIsTaken(m_path + QLatin1Char('/') + candidate); });
+    const QString name = ReducedName::drawFree(
+        ReducedName::extensionForFileName(inputPath), [this](const QString& candidate) {
+            return m_handedOut.contains(candidate) || pathIsTaken(m_path + QLatin1Char('/') + candidate);
+        });
+    m_handedOut.insert(name);
     return m_path + QLatin1Char('/') + name;
 }
 

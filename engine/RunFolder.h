@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLockFile>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -25,8 +26,10 @@ public:
     void deployConverter(const QByteArray& image) const;
     void removeConverter() const;
 
-    // A free "pelorn" + eight digits 1-9 + "." + extension path in this folder.
-    QString freshReducedPath(const QString& inputPath) const;
+    // A free "pelorn" + eight digits 1-9 + "." + extension path in this folder,
+    // never one handed out before (converters running side by side may not
+    // have written theirs yet).
+    QString freshReducedPath(const QString& inputPath);
 
     // Removes the folder with everything in it and releases the lock.
     void remove();
@@ -41,4 +44,5 @@ public:
 private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
+    QSet<QString> m_handedOut;
 };

@@ -67,52 +67,44 @@ bool isSameFile(const QString& first, const QString& second)
         && a.st_ino == b.st_ino;
 }
 
-PlannedSave planSingleSave(const QString& inputPath, const QString& reducedPath, const QString& destination)
-{
-    PlannedSave item;
-    item.row = 0;
-    item.inputPath = inputPath;
-    item.source = reducedPath;
-    if (reducedPath.isEmpty() || !isRegularFile(reducedPath))
-        return item;
-    item.bytesBefore = FileSize2(inputPath);
-    item.bytesAfter = FileSize2(reducedPath);
-    item.destination = destination;
-    item.action = actionFor(item);
-    return item;
-}
-
 SavePlan planSave(const QList<ResultRow>& rows, const SaveOptions& options)
 {
-    SavePlan plan;
     if (!SaveRules::destinationUsable(options)) {
+        SavePlan plan;
         plan.folderMissing = true;
         return plan;
     }
-    QList<QString> wanted;
+    QStringList wanted;
+    for (const ResultRow& row : rows)
+        wanted.append(SaveRules::destinationPath(row.inputPath, options));
+    return planSaveTo(rows, wanted);
+}
+
+SavePlan planSaveTo(const QList<ResultRow>& rows, const QStringList& wanted)
+{
+    SavePlan plan;
     for (int index = 0; index < rows.size(); ++index) {
         const ResultRow& row = rows.at(index);
         PlannedSave item;
         item.row = index;
         item.inputPath = row.inputPath;
         item.source = row.reducedPath;
-        const bool reduced = !row.reducedPath.isEmpty() && isRegularFile(row.reducedPath);
-        if (reduced) {
+        if (!row.reducedPath.isEmpty() && isRegularFile(row.reducedPath)) {
             item.bytesBefore = FileSize2(row.inputPath);
             item.bytesAfter = FileSize2(row.reducedPath);
+            item.destination = wanted.value(index);
         }
         plan.items.append(item);
-        wanted.append(reduced ? SaveRules::destinationPath(row.inputPath, options) : QString());
     }
     // Rows whose destination is their own input claim it first, so another
     // row's result never lands on that input.
     QSet<QString> planned;
     for (const bool ownInput : { true, false }) {
         for (PlannedSave& item : plan.items) {
-            const QString& destination = wanted.at(item.row);
-            if (destination.isEmpty() || isSameFile(destination, item.inputPath) != ownInput)
+            if (item.destination.isEmpty() || item.action != SaveAction::NotReduced
+                || isSameFile(item.destination, item.inputPath) != ownInput)
                 continue;
-            item.destination = freeDestination(destination, planned, item.numbered);
+            item.destination = freeDestination(item.destination, planned, item.numbered);
             planned.insert(item.destination);
             item.action = actionFor(item);
         }

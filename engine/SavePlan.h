@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What one save will do with one result row, decided before anything is written.
 enum class SaveAction {
@@ -38,10 +39,9 @@ struct SavePlan {
 // smaller result.
 SavePlan planSave(const QList<ResultRow>& rows, const SaveOptions& options);
 
-// One row planned on its own, for callers that choose every destination
-// themselves and never rename (the command-line program): the same actions as
-// planSave, so a taken destination that is not the input stays ExistingFile.
-PlannedSave planSingleSave(const QString& inputPath, const QString& reducedPath, const QString& destination);
+// The same for destinations chosen by the caller, one per row (for example a
+// folder tree mirrored under another folder).
+SavePlan planSaveTo(const QList<ResultRow>& rows, const QStringList& destinations);
 
 // "scan-reduced.tif" with number 2 -> "scan-reduced (2).tif"; a name without a
 // dot gets the number at its end.

@@ -1,9 +1,8 @@
 // The pieces of velmora-batch without a process: options, CSV text, method numbers,
-// and the engine's single-row save plan and mirrored destination.
+// the report, and the engine's mirrored destination.
 #include "batch/BatchOptions.h"
 #include "batch/BatchReport.h"
 #include "batch/CsvText.h"
-#include "engine/SavePlan.h"
 #include "engine/SaveRules.h"
 
 #include <QFile>
@@ -74,28 +73,6 @@ TEST(BatchUnits, MirroredPathKeepsThePlaceBelowTheRoot)
     EXPECT_EQ(SaveRules::mirroredPath("/a/scans/2019/p.tif", "/a/scans", "/out"), "/out/2019/p.tif");
     EXPECT_EQ(SaveRules::mirroredPath("/a/scans/p.tif", "/a/scans/", "/out/"), "/out/p.tif");
     EXPECT_EQ(SaveRules::mirroredPath("/a/scans2/p.tif", "/a/scans", "/out"), "/out/p.tif");
-}
-
-TEST(BatchUnits, SingleSavePlanSeesOwnInputAndTakenNames)
-{
-    QTemporaryDir dir;
-    auto write = [&](const char* name, int bytes) {
-        QFile file(dir.filePath(name));
-        file.open(QIODevice::WriteOnly);
-        file.write(QByteArray(bytes, 'x'));
-        return file.fileName();
-    };
-    const QString input = write("in.tif", 100);
-    const QString smaller = write("small.tif", 40);
-    const QString larger = write("large.tif", 140);
-    const QString taken = write("taken.tif", 1);
-    EXPECT_EQ(planSingleSave(input, smaller, input).action, SaveAction::ReplaceOriginal);
-    EXPECT_EQ(planSingleSave(input, larger, input).action, SaveAction::KeepLarger);
-    EXPECT_EQ(planSingleSave(input, smaller, taken).action, SaveAction::ExistingFile);
-    EXPECT_EQ(planSingleSave(input, smaller, dir.filePath("free.tif")).action, SaveAction::WriteNew);
-    EXPECT_EQ(planSingleSave(input, dir.filePath("gone.tif"), dir.filePath("free.tif")).action,
-        SaveAction::NotReduced);
-    EXPECT_EQ(planSingleSave(input, smaller, input).bytesAfter, 40);
 }
 
 TEST(BatchUnits, ReportResumesFromDoneRowsAndDropsARowCutShort)

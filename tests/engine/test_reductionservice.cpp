@@ -140,7 +140,7 @@ private slots:
         Recorder recorder(service);
         QSignalSpy finished(&service, &ReductionService::finished);
         service.deployConverter(
-            temp.path(), "#!/bin/sh\ncase \"$8\" in *slow*) sleep 6.5;; esac\nprintf rr > \"$7\"\n");
+            temp.path(), "#!/bin/sh\ncase \"$8\" in *slow*) sleep 8;; esac\nprintf rr > \"$7\"\n");
         service.start({ slow, quick, quick, quick }, 2);
         QVERIFY(finished.wait(60000));
         const QStringList texts = recorder.events.filter(QStringLiteral("Please wait"));

@@ -1,5 +1,6 @@
 #include "engine/SafeWrite.h"
 #include "engine/SaveJob.h"
+#include "engine/SaveStep.h"
 #include "tests/support/RestrictedFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -243,6 +244,27 @@ private slots:
             message.startsWith(QStringLiteral("Done.\n\nSaved under a numbered name")), qPrintable(message));
         QVERIFY(message.contains(rows.at(1).inputPath + QStringLiteral(" as ")
             + f.at(QStringLiteral("out/scan-reduced (2).tif"))));
+    }
+
+    void callerChosenDestinationsArePlannedByTheSameRules()
+    {
+        Folders f;
+        const QList<ResultRow> rows { f.reducedRow(QStringLiteral("in/a.tif"), "original a", "ra"),
+            f.reducedRow(QStringLiteral("in/b.tif"), "original b", "rb"),
+            f.reducedRow(QStringLiteral("in/c.tif"), "original c", "a larger result c") };
+        writeFile(f.at(QStringLiteral("tree/x/taken.tif")), "unrelated");
+        const SavePlan plan = planSaveTo(rows,
+            { f.at(QStringLiteral("tree/x/a.tif")), f.at(QStringLiteral("tree/x/a.tif")),
+                f.at(QStringLiteral("tree/x/taken.tif")) });
+        QCOMPARE(plan.items.size(), 3);
+        QCOMPARE(plan.items.at(0).action, SaveAction::WriteNew);
+        QCOMPARE(plan.items.at(1).destination, f.at(QStringLiteral("tree/x/a (2).tif")));
+        QVERIFY(plan.items.at(1).numbered);
+        QCOMPARE(plan.items.at(2).action, SaveAction::ExistingFile);
+        // Without the user's consent a file already there is skipped, never replaced.
+        const RowSaveOutcome skipped = carryOut(plan.items.at(2), false);
+        QCOMPARE(skipped.status, SaveStatus::SkippedExisting);
+        QCOMPARE(readAll(f.at(QStringLiteral("tree/x/taken.tif"))), QByteArray("unrelated"));
     }
 
     void missingOrNonFolderDestinationWritesNothing_data()
