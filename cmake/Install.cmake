@@ -2,10 +2,12 @@
 #
 # Installed tree (prefix /usr in the package):
 #   lib/velmora/velmora            the program; its folder is the program folder
+#   lib/velmora/velmora-batch      the command-line program
 #   lib/velmora/Samples/*.tif      sample files
 #   lib/velmora/HAND-M.CUR         hand pointer
 #   lib/velmora/drag.ico           drag pointer
 #   bin/velmora -> ../lib/velmora/velmora
+#   bin/velmora-batch -> ../lib/velmora/velmora-batch
 #   share/applications/velmora.desktop
 #   share/icons/hicolor/scalable/apps/velmora.svg (and 256x256/apps/velmora.png)
 # The converter travels inside the program, so it is not installed on its own.
@@ -13,16 +15,18 @@
 
 set(VELMORA_PROGRAM_DESTINATION lib/velmora)
 
-install(TARGETS velmora RUNTIME DESTINATION ${VELMORA_PROGRAM_DESTINATION})
+install(TARGETS velmora velmora-batch RUNTIME DESTINATION ${VELMORA_PROGRAM_DESTINATION})
 install(FILES ${VELMORA_SAMPLE_FILES} DESTINATION ${VELMORA_PROGRAM_DESTINATION}/Samples)
 install(FILES ${VELMORA_POINTER_FILES} DESTINATION ${VELMORA_PROGRAM_DESTINATION})
 
 # The launcher on PATH is a relative link, so the program still finds its folder
 # through the real executable path wherever the tree is unpacked.
-set(launcher_link ${CMAKE_BINARY_DIR}/launcher/velmora)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/launcher)
-file(CREATE_LINK ../${VELMORA_PROGRAM_DESTINATION}/velmora ${launcher_link} SYMBOLIC)
-install(FILES ${launcher_link} DESTINATION bin)
+foreach(program velmora velmora-batch)
+  set(launcher_link ${CMAKE_BINARY_DIR}/launcher/${program})
+  file(CREATE_LINK ../${VELMORA_PROGRAM_DESTINATION}/${program} ${launcher_link} SYMBOLIC)
+  install(FILES ${launcher_link} DESTINATION bin)
+endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/assets/velmora.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/velmora.svg DESTINATION share/icons/hicolor/scalable/apps)

@@ -23,6 +23,14 @@ QString destinationPath(const QString& inputPath, const SaveOptions& options)
     return cleanPath(folder + QLatin1Char('/') + outputName(inputPath, options.naming));
 }
 
+QString mirroredPath(const QString& inputPath, const QString& inputRoot, const QString& outputFolder)
+{
+    const QString root = cleanPath(inputRoot + QLatin1Char('/'));
+    const QString input = cleanPath(inputPath);
+    const QString below = input.startsWith(root) ? input.mid(root.size()) : namePart(input);
+    return cleanPath(outputFolder + QLatin1Char('/') + below);
+}
+
 QString defaultOutputFolder(const SystemFolders& folders)
 {
     const QString desktop = folders.desktopFolder();

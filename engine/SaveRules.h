@@ -23,6 +23,11 @@ QString outputName(const QString& inputPath, SaveNaming naming);
 // Destination folder + "/" + output name, cleaned of doubled separators.
 QString destinationPath(const QString& inputPath, const SaveOptions& options);
 
+// The input's place below `inputRoot` repeated below `outputFolder`:
+// ("/a/scans/2019/p.tif", "/a/scans", "/out") -> "/out/2019/p.tif". An input
+// that is not below `inputRoot` keeps only its name.
+QString mirroredPath(const QString& inputPath, const QString& inputRoot, const QString& outputFolder);
+
 // The folder offered until the user picks one: the desktop folder when it
 // exists, else the home folder.
 QString defaultOutputFolder(const SystemFolders& folders);

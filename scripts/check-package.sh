@@ -40,6 +40,23 @@ for p in libtiff6 libqt6widgets6 libqt6gui6 fonts-liberation; do
 done
 echo "tree and dependencies: ok ($(cd "$work/root" && find . -type f | wc -l) files)"
 
+# The command-line program: beside the program, on PATH by a relative link,
+# without Qt's GUI libraries, and reducing a sample file from the unpacked tree.
+[ -x "$program/velmora-batch" ] || fail "no velmora-batch in lib/velmora"
+[ "$(readlink "$usr/bin/velmora-batch")" = ../lib/velmora/velmora-batch ] ||
+  fail "bin/velmora-batch is not the launcher link"
+if readelf -d "$program/velmora-batch" | grep -Eq 'libQt6(Widgets|Gui)'; then
+  fail "velmora-batch links Qt's GUI libraries"
+fi
+mkdir -p "$work/batch/in" "$work/batch/tmp"
+cp "$program/Samples/book-page-grey.tif" "$work/batch/in/"
+env -i PATH=/usr/bin:/bin HOME="$work/batch" TMPDIR="$work/batch/tmp" LANG=C.UTF-8 \
+  "$usr/bin/velmora-batch" --quiet --report "$work/batch/report.csv" "$work/batch/in" >"$work/batch/out" 2>&1 ||
+  { cat "$work/batch/out" >&2; fail "velmora-batch did not reduce a sample file"; }
+[ -s "$work/batch/in/book-page-grey-reduced.tif" ] || fail "velmora-batch wrote no reduced file"
+grep -q ',saved,$' "$work/batch/report.csv" || fail "velmora-batch's report has no saved row"
+echo "velmora-batch: on PATH, no GUI libraries, reduced a sample file"
+
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 77 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { export DISPLAY=:$n; break; }

@@ -18,6 +18,7 @@ TEST_PACKAGES=(
   dpkg-dev file
   clang-format-14
   clang-14 libclang-rt-14-dev
+  openssh-server openssh-client parallel
 )
 
 want=("${BUILD_PACKAGES[@]}")

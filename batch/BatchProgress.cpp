@@ -1,0 +1,160 @@
+#include "batch/BatchProgress.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRedrawMilliseconds = 250;
+constexpr int kDefaultWidth = 80;
+constexpr int kBarCells = 20;
+
+void print(std::FILE* out, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), out);
+    std::fflush(out);
+}
+
+} // namespace
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes < 1000)
+        return QStringLiteral("%1 B").arg(bytes);
+    const char* const units[] = { "kB", "MB", "GB", "TB" };
+    double value = double(bytes) / 1000;
+    int unit = 0;
+    while (value >= 1000 && unit < 3) {
+        value /= 1000;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 10 ? 1 : 0).arg(QLatin1String(units[unit]));
+}
+
+QString durationText(qint64 seconds)
+{
+    const qint64 hours = seconds / 3600;
+    const QString minutesSeconds
+        = QStringLiteral("%1:%2")
+              .arg(hours ? (seconds / 60) % 60 : seconds / 60, hours ? 2 : 1, 10, QLatin1Char('0'))
+              .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return hours ? QStringLiteral("%1:%2").arg(hours).arg(minutesSeconds) : minutesSeconds;
+}
+
+BatchProgress::BatchProgress(ProgressStyle style, std::FILE* out, QObject* parent)
+    : QObject(parent)
+    , m_style(style)
+    , m_out(out)
+{
+    m_redraw.setInterval(kRedrawMilliseconds);
+    connect(&m_redraw, &QTimer::timeout, this, &BatchProgress::drawBar);
+}
+
+ProgressStyle BatchProgress::styleForOutput(bool quiet, int fd)
+{
+    if (quiet)
+        return ProgressStyle::Quiet;
+    return ::isatty(fd) ? ProgressStyle::Bar : ProgressStyle::Lines;
+}
+
+void BatchProgress::begin(int files, qint64 bytes, int alreadyDone)
+{
+    m_files = files;
+    m_bytesTotal = bytes;
+    m_clock.start();
+    if (m_style == ProgressStyle::Quiet)
+        return;
+    if (alreadyDone > 0)
+        print(m_out,
+            QStringLiteral("velmora-batch: %1 files already done by the report are skipped\n")
+                .arg(alreadyDone));
+    if (m_style == ProgressStyle::Bar) {
+        drawBar();
+        m_redraw.start();
+    }
+}
+
+void BatchProgress::fileDone(const FileOutcome& outcome)
+{
+    ++m_done;
+    ++m_counts[int(outcome.status)];
+    m_bytesIn += qMax<qint64>(outcome.bytesBefore, 0);
+    if (outcome.status == FileStatus::Saved || outcome.status == FileStatus::Replaced)
+        m_bytesOut += qMax<qint64>(outcome.bytesAfter, 0);
+    // On a terminal only failures get a line of their own, above the bar.
+    const bool ownLine = m_style == ProgressStyle::Lines
+        || (m_style == ProgressStyle::Bar && outcome.status == FileStatus::Failed);
+    if (!ownLine)
+        return;
+    QString line = QStringLiteral("[%1/%2] %3 %4")
+                       .arg(m_done)
+                       .arg(m_files)
+                       .arg(statusText(outcome.status), outcome.path);
+    if (outcome.bytesAfter >= 0)
+        line
+            += QStringLiteral(" (%1 -> %2)").arg(sizeText(outcome.bytesBefore), sizeText(outcome.bytesAfter));
+    if (!outcome.reason.isEmpty())
+        line += QStringLiteral(": ") + QString(outcome.reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (m_style == ProgressStyle::Bar)
+        print(m_out, QStringLiteral("\r\x1b[K"));
+    print(m_out, line + QLatin1Char('\n'));
+    if (m_style == ProgressStyle::Bar)
+        drawBar();
+}
+
+void BatchProgress::end(bool stopped)
+{
+    m_redraw.stop();
+    if (m_style == ProgressStyle::Quiet)
+        return;
+    if (m_style == ProgressStyle::Bar) {
+        drawBar();
+        print(m_out, QStringLiteral("\n"));
+    }
+    const qint64 seconds = m_clock.elapsed() / 1000;
+    print(m_out,
+        QStringLiteral(
+            "velmora-batch: %1%2 saved, %3 replaced, %4 kept-larger, %5 skipped-exists, %6 failed; "
+            "in %7, out %8, %9\n")
+            .arg(stopped ? QStringLiteral("stopped; ") : QString())
+            .arg(m_counts[int(FileStatus::Saved)])
+            .arg(m_counts[int(FileStatus::Replaced)])
+            .arg(m_counts[int(FileStatus::KeptLarger)])
+            .arg(m_counts[int(FileStatus::SkippedExists)])
+            .arg(m_counts[int(FileStatus::Failed)])
+            .arg(sizeText(m_bytesIn), sizeText(m_bytesOut), durationText(seconds)));
+}
+
+QString BatchProgress::barLine() const
+{
+    const double seconds = qMax<qint64>(m_clock.elapsed(), 1) / 1000.0;
+    const double share = m_bytesTotal > 0 ? double(m_bytesIn) / double(m_bytesTotal)
+                                          : (m_files > 0 ? double(m_done) / m_files : 1.0);
+    const int filled = qBound(0, int(share * kBarCells), kBarCells);
+    QString line = QLatin1Char('[') + QString(filled, QLatin1Char('#'))
+        + QString(kBarCells - filled, QLatin1Char('.'))
+        + QStringLiteral("] %1/%2 files  in %3  out %4  %5 files/s  %6/s")
+              .arg(m_done)
+              .arg(m_files)
+              .arg(sizeText(m_bytesIn), sizeText(m_bytesOut))
+              .arg(m_done / seconds, 0, 'f', 1)
+              .arg(sizeText(qint64(m_bytesIn / seconds)));
+    if (m_bytesIn > 0 && m_done < m_files)
+        line += QStringLiteral("  left %1").arg(durationText(qint64(seconds * (1.0 - share) / share)));
+    return line;
+}
+
+void BatchProgress::drawBar()
+{
+    QString line = barLine();
+    line.truncate(terminalWidth() - 1);
+    print(m_out, QStringLiteral("\r") + line + QStringLiteral("\x1b[K"));
+}
+
+int BatchProgress::terminalWidth() const
+{
+    struct winsize size { };
+    if (::ioctl(::fileno(m_out), TIOCGWINSZ, &size) == 0 && size.ws_col > 10)
+        return size.ws_col;
+    return kDefaultWidth;
+}

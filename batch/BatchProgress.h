@@ -1,0 +1,51 @@
+#pragma once
+
+#include "batch/FileOutcome.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <cstdio>
+
+enum class ProgressStyle {
+    Bar, // one line redrawn in place (a terminal)
+    Lines, // one line per file (a log)
+    Quiet,
+};
+
+// What the run tells the person watching it, on the error output: the bar
+// with files done, bytes in and out, rate and time left; or a line per file;
+// and a summary at the end.
+class BatchProgress : public QObject {
+    Q_OBJECT
+public:
+    BatchProgress(ProgressStyle style, std::FILE* out, QObject* parent = nullptr);
+
+    // The style for the error output: a bar on a terminal, else lines.
+    static ProgressStyle styleForOutput(bool quiet, int fd);
+
+    void begin(int files, qint64 bytes, int alreadyDone);
+    void fileDone(const FileOutcome& outcome);
+    void end(bool stopped);
+
+private:
+    void drawBar();
+    QString barLine() const;
+    int terminalWidth() const;
+
+    ProgressStyle m_style;
+    std::FILE* m_out;
+    QTimer m_redraw;
+    QElapsedTimer m_clock;
+    int m_files = 0;
+    int m_done = 0;
+    qint64 m_bytesTotal = 0;
+    qint64 m_bytesIn = 0;
+    qint64 m_bytesOut = 0;
+    int m_counts[5] = {};
+};
+
+// "1.2 MB", "340 kB", "12 B" (powers of 1000).
+QString sizeText(qint64 bytes);
+// "1:05:07", "4:09"
+QString durationText(qint64 seconds);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "batch/FileOutcome.h"
+
+#include <QSet>
+#include <QString>
+
+// The CSV report of a run: one row per file, appended and handed to the system
+// as each file ends, so a run cut short leaves a true report. An existing
+// report is read first: the files it lists as done are the ones a resumed run
+// skips.
+class BatchReport {
+public:
+    BatchReport() = default;
+    ~BatchReport();
+    BatchReport(const BatchReport&) = delete;
+    BatchReport& operator=(const BatchReport&) = delete;
+
+    // Opens `path` for appending, writing the header into a new or empty file.
+    // False with the reason in `error` when it cannot be read or written, or
+    // when an existing file is not such a report.
+    bool open(const QString& path, QString& error);
+    const QSet<QString>& donePaths() const { return m_done; }
+
+    // False when the row could not be written.
+    bool append(const FileOutcome& outcome);
+    // Flushes everything to disk.
+    void close();
+
+    static QByteArray header();
+
+private:
+    bool readExisting(const QString& path, QString& error);
+
+    int m_fd = -1;
+    QSet<QString> m_done;
+    qsizetype m_completeBytes = -1; // where the last complete row of an existing report ends
+};

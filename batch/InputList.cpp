@@ -1,0 +1,181 @@
+#include "batch/InputList.h"
+
+#include "engine/SaveRules.h"
+#include "fs/DirectoryReader.h"
+#include "fs/PathHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool valid = false;
+};
+
+FileId idOf(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return { info.st_dev, info.st_ino, true };
+}
+
+bool sameId(const FileId& a, const FileId& b)
+{
+    return a.valid && b.valid && a.device == b.device && a.inode == b.inode;
+}
+
+class Collector {
+public:
+    explicit Collector(const BatchOptions& options)
+        : m_options(options)
+    {
+        if (options.placement == Placement::Into) {
+            m_intoFolder = absoluteClean(options.intoFolder);
+            m_intoId = idOf(m_intoFolder);
+        }
+    }
+
+    void addPath(const QString& given)
+    {
+        const QString path = absoluteClean(given);
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+            addProblem(path, QStringLiteral("no such file or folder"));
+            return;
+        }
+        if (S_ISDIR(info.st_mode))
+            scanFolder(path, path);
+        else if (S_ISREG(info.st_mode))
+            addFile(path, folderPart(path), info.st_size);
+        else
+            addProblem(path, QStringLiteral("not a regular file"));
+    }
+
+    InputList take() { return std::move(m_list); }
+
+private:
+    void scanFolder(const QString& folder, const QString& root)
+    {
+        if (sameId(idOf(folder), m_intoId))
+            return;
+        const QByteArray encoded = QFile::encodeName(folder == QLatin1String("/") ? folder : folder + '/');
+        DirectoryEntries files = readDirectory(encoded, EntryKind::Other);
+        DirectoryEntries folders = readDirectory(encoded, EntryKind::Folder);
+        if (files.errorNumber != 0 || folders.errorNumber != 0) {
+            const int error = files.errorNumber ? files.errorNumber : folders.errorNumber;
+            addProblem(folder,
+                QStringLiteral("cannot read the folder: ")
+                    + QString::fromLocal8Bit(std::strerror(error)).toLower());
+        }
+        std::sort(files.names.begin(), files.names.end());
+        std::sort(folders.names.begin(), folders.names.end());
+        addFolderFiles(folder, root, files.names);
+        for (const QByteArray& name : folders.names)
+            scanFolder(joined(folder, name), root);
+    }
+
+    void addFolderFiles(const QString& folder, const QString& root, const QList<QByteArray>& names)
+    {
+        QSet<QString> earlierResults;
+        if (m_options.placement == Placement::Beside) {
+            for (const QByteArray& name : names)
+                earlierResults.insert(SaveRules::outputName(QFile::decodeName(name), SaveNaming::Reduced));
+        }
+        for (const QByteArray& name : names) {
+            const QString text = QFile::decodeName(name);
+            if (!hasWantedExtension(text) || earlierResults.contains(text))
+                continue;
+            const QString path = joined(folder, name);
+            struct stat info;
+            if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+                continue;
+            if (QFile::encodeName(text) != name)
+                addProblem(path, QStringLiteral("the name is not valid in the system's encoding"));
+            else
+                addFile(path, root, info.st_size);
+        }
+    }
+
+    bool hasWantedExtension(const QString& name) const
+    {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 && m_options.extensions.contains(name.mid(dot + 1).toLower());
+    }
+
+    static QString joined(const QString& folder, const QByteArray& name)
+    {
+        return cleanPath(folder + QLatin1Char('/') + QFile::decodeName(name));
+    }
+
+    QString destinationFor(const QString& path, const QString& root) const
+    {
+        switch (m_options.placement) {
+        case Placement::Beside:
+            return SaveRules::destinationPath(
+                path, { SaveDestination::OriginalFolder, SaveNaming::Reduced, QString() });
+        case Placement::Into:
+            return SaveRules::mirroredPath(path, root, m_intoFolder);
+        case Placement::Replace:
+            break;
+        }
+        // A symbolic link is replaced by way of the file it names, so the link stays.
+        const QString target = QFileInfo(path).canonicalFilePath();
+        return target.isEmpty() ? path : target;
+    }
+
+    void addFile(const QString& path, const QString& root, qint64 bytes)
+    {
+        if (m_seen.contains(path))
+            return;
+        m_seen.insert(path);
+        WorkItem item { path, destinationFor(path, root), bytes, QString() };
+        if (m_options.placement == Placement::Into) {
+            const auto taken = m_destinations.constFind(item.destination);
+            if (taken != m_destinations.constEnd() && m_list.error.isEmpty())
+                m_list.error = QStringLiteral("%1 and %2 would both be written to %3")
+                                   .arg(taken.value(), path, item.destination);
+            m_destinations.insert(item.destination, path);
+        }
+        m_list.items << item;
+    }
+
+    void addProblem(const QString& path, const QString& problem)
+    {
+        if (m_seen.contains(path))
+            return;
+        m_seen.insert(path);
+        m_list.items << WorkItem { path, QString(), -1, problem };
+    }
+
+    const BatchOptions& m_options;
+    QString m_intoFolder;
+    FileId m_intoId;
+    QSet<QString> m_seen;
+    QHash<QString, QString> m_destinations;
+    InputList m_list;
+};
+
+} // namespace
+
+QString absoluteClean(const QString& path)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+InputList collectInputs(const BatchOptions& options)
+{
+    Collector collector(options);
+    for (const QString& path : options.paths)
+        collector.addPath(path);
+    return collector.take();
+}

@@ -1,0 +1,87 @@
+#include "batch/BatchOptions.h"
+#include "batch/BatchProgress.h"
+#include "batch/BatchReport.h"
+#include "batch/BatchRunner.h"
+#include "batch/InputList.h"
+#include "batch/StopSignals.h"
+#include "engine/image/ConverterImage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+int usageError(const QString& message)
+{
+    std::fprintf(stderr, "velmora-batch: %s\nTry 'velmora-batch --help' for more information.\n",
+        message.toLocal8Bit().constData());
+    return kExitUsage;
+}
+
+int cannotStart(const QString& message)
+{
+    std::fprintf(stderr, "velmora-batch: %s\n", message.toLocal8Bit().constData());
+    return kExitUsage;
+}
+
+// The inputs the report does not list as done yet.
+QList<WorkItem> notYetDone(const QList<WorkItem>& items, const BatchReport& report, int& alreadyDone)
+{
+    QList<WorkItem> left;
+    for (const WorkItem& item : items) {
+        if (report.donePaths().contains(item.inputPath))
+            ++alreadyDone;
+        else
+            left << item;
+    }
+    return left;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const ParsedCommandLine parsed
+        = parseCommandLine(QCoreApplication::arguments().mid(1), qMax(1, QThread::idealThreadCount()));
+    if (!parsed.error.isEmpty())
+        return usageError(parsed.error);
+    if (parsed.showHelp) {
+        std::fputs(usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    const BatchOptions& options = parsed.options;
+    const InputList inputs = collectInputs(options);
+    if (!inputs.error.isEmpty())
+        return cannotStart(inputs.error);
+    BatchReport report;
+    QString error;
+    if (!options.reportPath.isEmpty() && !report.open(options.reportPath, error))
+        return cannotStart(error);
+    // Made only now, so a refused run leaves nothing behind (a folder that did
+    // not exist during the scan cannot be inside it).
+    if (options.placement == Placement::Into && !QDir().mkpath(options.intoFolder))
+        return cannotStart(QStringLiteral("cannot create the folder %1").arg(options.intoFolder));
+    int alreadyDone = 0;
+    const QList<WorkItem> work = notYetDone(inputs.items, report, alreadyDone);
+
+    StopSignals stopSignals;
+    // Progress into a closed pipe must not end the run half-way.
+    std::signal(SIGPIPE, SIG_IGN);
+    BatchProgress progress(BatchProgress::styleForOutput(options.quiet, STDERR_FILENO), stderr);
+    BatchRunner runner(options, work, report, progress);
+    if (!runner.prepare(QDir::tempPath(), embeddedConverterImage(), error)) {
+        std::fprintf(stderr, "velmora-batch: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &runner, &BatchRunner::stop);
+    QObject::connect(&runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
+    runner.start(alreadyDone);
+    return QCoreApplication::exec();
+}
