@@ -1,7 +1,7 @@
-#include "CommandLine.h"
-#include "Converter.h"
-#include "Diagnostics.h"
-#include "Failure.h"
+#include "common/Diagnostics.h"
+#include "common/Failure.h"
+#include "pipeline/CommandLine.h"
+#include "pipeline/Converter.h"
 
 #include <cstdio>
 #include <exception>

@@ -4,11 +4,11 @@
 //  - An output is read by libtiff without any message, with the input's page count and page sizes.
 //  - Under a lossless method its pixels equal libtiff's decode of the input.
 //  - Converted again with every allocation filled otherwise, it gives the same bytes.
-#include "Converter.h"
-#include "Diagnostics.h"
-#include "Failure.h"
 #include "FillingAllocator.h"
 #include "ReferenceTiff.h"
+#include "common/Diagnostics.h"
+#include "common/Failure.h"
+#include "pipeline/Converter.h"
 
 #include <cstdint>
 #include <cstdio>

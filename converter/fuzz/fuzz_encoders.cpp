@@ -2,14 +2,14 @@
 // and image parameters, then gives the samples. Each strip our encoder writes is wrapped in a TIFF and
 // decoded by libtiff: a lossless codec must give back exactly the samples it was given; a JPEG strip
 // must decode to exactly what libtiff's own JPEG encoder at the same quality decodes to.
-#include "DeflateCodec.h"
-#include "FaxEncoder.h"
-#include "JpegStripEncoder.h"
-#include "LzwEncoder.h"
-#include "Method.h"
-#include "PackBitsEncoder.h"
-#include "Predictor.h"
 #include "ReferenceTiff.h"
+#include "codecs/DeflateCodec.h"
+#include "codecs/FaxEncoder.h"
+#include "codecs/JpegStripEncoder.h"
+#include "codecs/LzwEncoder.h"
+#include "codecs/PackBitsEncoder.h"
+#include "codecs/Predictor.h"
+#include "common/Method.h"
 
 #include <algorithm>
 #include <cstdio>

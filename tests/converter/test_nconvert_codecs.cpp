@@ -1,9 +1,9 @@
 // The converter's own encoders (LZW, PackBits, JPEG's Huffman tables), checked against libtiff's
 // encoders and decoders on inputs chosen for their edge cases.
-#include "HuffmanTable.h"
 #include "LibtiffStrip.h"
-#include "LzwEncoder.h"
-#include "PackBitsEncoder.h"
+#include "codecs/HuffmanTable.h"
+#include "codecs/LzwEncoder.h"
+#include "codecs/PackBitsEncoder.h"
 
 #include <algorithm>
 #include <array>

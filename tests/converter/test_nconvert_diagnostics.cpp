@@ -1,6 +1,6 @@
 // Which of libtiff's messages fail a file: everything on image data; in a directory, all but those
 // about fields libtiff does not know (which are never copied) and the old-style JPEG notice.
-#include "Diagnostics.h"
+#include "common/Diagnostics.h"
 
 #include <gtest/gtest.h>
 

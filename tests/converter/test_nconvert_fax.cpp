@@ -1,8 +1,8 @@
 // The converter's own CCITT encoder against libtiff's: the same codes for the same bilevel strip, and
 // libtiff's decoder gives back every pixel of ours; the row check passes exactly what libtiff decodes.
-#include "FaxEncoder.h"
-#include "FaxRowCheck.h"
 #include "LibtiffStrip.h"
+#include "check/FaxRowCheck.h"
+#include "codecs/FaxEncoder.h"
 
 #include <algorithm>
 #include <cstdlib>

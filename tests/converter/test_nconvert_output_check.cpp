@@ -1,9 +1,9 @@
 // The final check of a written file covers tiled pages like strips: the tile layout must be the one
 // written and every tile's bytes the encoded ones; libtiff decodes the tiles to the samples given.
-#include "Failure.h"
-#include "OutputVerifier.h"
-#include "OutputWriter.h"
-#include "PagePlan.h"
+#include "check/OutputVerifier.h"
+#include "common/Failure.h"
+#include "common/PagePlan.h"
+#include "output/OutputWriter.h"
 
 #include <fcntl.h>
 #include <filesystem>

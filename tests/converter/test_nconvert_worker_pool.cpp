@@ -1,6 +1,6 @@
 // The converter's worker pool: jobs in submission order, and a job behind a gate waits without
 // holding a thread, so that the job that opens the gate can run even on a single thread.
-#include "WorkerPool.h"
+#include "common/WorkerPool.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,0 +1,111 @@
+#include "input/InputFile.h"
+
+#include "common/Failure.h"
+#include "input/PreadTiff.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace nconvert {
+
+namespace {
+
+bool readExactly(int fd, unsigned char* buffer, size_t count, uint64_t offset = 0)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = pread(fd, buffer + done, count - done, off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += size_t(got);
+    }
+    return true;
+}
+
+} // namespace
+
+InputFile::InputFile(const std::string& path)
+    : m_path(path)
+{
+    struct stat info { };
+    if (stat(path.c_str(), &info) != 0)
+        throw Failure(std::string("cannot open input: ") + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        throw Failure("not a TIFF file (not a regular file)");
+    // O_NONBLOCK: should the path have been swapped for a pipe meanwhile, open must not wait for a writer.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (m_fd < 0)
+        throw Failure(std::string("cannot open input: ") + std::strerror(errno));
+    if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(m_fd);
+        throw Failure("not a TIFF file (not a regular file)");
+    }
+    m_size = uint64_t(info.st_size);
+    checkHeader();
+}
+
+InputFile::~InputFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void InputFile::checkHeader()
+{
+    unsigned char header[4] {};
+    if (m_size < 8 || !readExactly(m_fd, header, sizeof header)) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw Failure("not a TIFF file");
+    }
+    const bool little = header[0] == 'I' && header[1] == 'I';
+    const bool big = header[0] == 'M' && header[1] == 'M';
+    const unsigned version
+        = little ? unsigned(header[2] | header[3] << 8) : unsigned(header[2] << 8 | header[3]);
+    if ((!little && !big) || (version != 42 && version != 43)) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw Failure("not a TIFF file");
+    }
+    m_bigTiff = version == 43;
+    m_bigEndian = big;
+}
+
+std::optional<uint16_t> InputFile::storedShortTag(uint64_t directoryOffset, uint16_t tag) const
+{
+    const auto number = [this](const unsigned char* bytes, int size) {
+        uint64_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= uint64_t(bytes[m_bigEndian ? size - 1 - i : i]) << (8 * i);
+        return value;
+    };
+    const int countBytes = m_bigTiff ? 8 : 2;
+    const int entryBytes = m_bigTiff ? 20 : 12;
+    unsigned char countField[8] {};
+    if (!readExactly(m_fd, countField, size_t(countBytes), directoryOffset))
+        return std::nullopt;
+    const uint64_t count = std::min<uint64_t>(number(countField, countBytes), 4096);
+    std::vector<unsigned char> entries(count * uint64_t(entryBytes));
+    if (!readExactly(m_fd, entries.data(), entries.size(), directoryOffset + uint64_t(countBytes)))
+        return std::nullopt;
+    for (uint64_t i = 0; i < count; ++i) {
+        const unsigned char* entry = entries.data() + i * uint64_t(entryBytes);
+        if (number(entry, 2) == tag && number(entry + 2, 2) == 3)
+            return uint16_t(number(entry + (m_bigTiff ? 12 : 8), 2));
+    }
+    return std::nullopt;
+}
+
+TiffHandle InputFile::open(Diagnostics& sink) const
+{
+    return openPreadHandle(m_fd, m_size, m_path.c_str(), sink, false);
+}
+
+} // namespace nconvert

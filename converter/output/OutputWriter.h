@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/Diagnostics.h"
+#include "common/PagePlan.h"
+#include "common/StripCodec.h"
+
+#include <vector>
+
+namespace nconvert {
+
+// Writes pages of already encoded strips into the output file, strip by strip and in order.
+class OutputWriter {
+public:
+    OutputWriter(int fd, bool bigTiff);
+    ~OutputWriter();
+    OutputWriter(const OutputWriter&) = delete;
+    OutputWriter& operator=(const OutputWriter&) = delete;
+
+    // Sets the page's tags; `input` must be positioned on the page's directory.
+    void beginPage(const PagePlan& plan, TIFF* input);
+    void writeStrip(uint32_t strip, const EncodedStrip& encoded);
+    void endPage();
+    // Writes the last bits and closes the file; what was written is then `pages()`.
+    void finish();
+
+    const std::vector<WrittenPage>& pages() const { return m_pages; }
+
+private:
+    void setSampleTags(const PagePlan& plan);
+    void setCodecTags(const PagePlan& plan);
+    void check(bool ok, const char* what);
+
+    Diagnostics m_sink;
+    TIFF* m_tif = nullptr;
+    std::vector<WrittenPage> m_pages;
+};
+
+} // namespace nconvert

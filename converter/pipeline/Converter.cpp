@@ -1,0 +1,86 @@
+#include "pipeline/Converter.h"
+
+#include "check/OutputVerifier.h"
+#include "common/Failure.h"
+#include "common/HugePageHeap.h"
+#include "common/WorkerPool.h"
+#include "input/InputFile.h"
+#include "input/PageChain.h"
+#include "output/AtomicOutput.h"
+#include "output/OutputWriter.h"
+#include "pipeline/PageConverter.h"
+#include "pipeline/PagePrefetch.h"
+
+#include <algorithm>
+#include <thread>
+#include <tiffio.h>
+
+namespace nconvert {
+
+namespace {
+
+// Worst-case growth of the encoded data over the decoded samples, per method.
+double worstGrowth(Method method)
+{
+    if (isCcitt(method))
+        return 5.0;
+    if (method == Method::Lzw || method == Method::LzwPredictor)
+        return 1.6;
+    return 1.1;
+}
+
+bool needsBigTiff(const std::vector<PageLayout>& pages, Method method, uint64_t inputSize)
+{
+    double estimate = double(inputSize) + double(pages.size()) * 65536.0;
+    for (const PageLayout& page : pages)
+        estimate += double(page.decodedBytes()) * worstGrowth(method);
+    return estimate >= double(0xFFFFFFFFULL - (64ULL << 20));
+}
+
+// Below this much decoded data the few page faults are cheaper than clearing 2 MiB pages.
+constexpr uint64_t kHugePageWorthBytes = 256ULL << 10;
+
+uint64_t totalDecodedBytes(const std::vector<PageLayout>& pages)
+{
+    uint64_t total = 0;
+    for (const PageLayout& page : pages)
+        total += page.decodedBytes();
+    return total;
+}
+
+unsigned encoderThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
+}
+
+std::vector<WrittenPage> writePages(
+    const InputFile& input, const std::vector<PageLayout>& pages, Method method, int fd)
+{
+    OutputWriter writer(fd, needsBigTiff(pages, method, input.size()));
+    InputHandlePool handles(input); // before the pool: its jobs borrow handles until it stops
+    WorkerPool pool(encoderThreads());
+    OutputQueue queue(writer); // after the pool: dropped first, while the pool still runs
+    PagePrefetch prefetch(pages, method, pool, handles);
+    for (const PageLayout& page : pages)
+        convertPage(page, method, queue, pool, handles, pages.size() == 1, prefetch.take(page.index));
+    queue.finish();
+    writer.finish();
+    return writer.pages();
+}
+
+} // namespace
+
+void convert(const Request& request)
+{
+    const Method method = Method(request.method);
+    const InputFile input(request.input);
+    const std::vector<PageLayout> pages = readPageChain(input, method);
+    if (totalDecodedBytes(pages) > kHugePageWorthBytes)
+        reserveHugePageHeap(30 << 20);
+    AtomicOutput output(request.output);
+    const std::vector<WrittenPage> written = writePages(input, pages, method, output.fd());
+    verifyOutput(output.fd(), written);
+    output.commit();
+}
+
+} // namespace nconvert

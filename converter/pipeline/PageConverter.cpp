@@ -1,0 +1,195 @@
+#include "pipeline/PageConverter.h"
+
+#include "codecs/JpegStripEncoder.h"
+#include "codecs/PredictorChoice.h"
+#include "common/Failure.h"
+#include "input/RowSource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tiffio.h>
+
+namespace nconvert {
+
+namespace {
+
+using Pixels = std::shared_ptr<uint8_t[]>; // not zero-filled: every byte is decoded into
+
+std::future<EncodedStrip> submitStrip(
+    WorkerPool& pool, const StripFormat& format, Pixels pixels, uint32_t rows)
+{
+    return pool.submit([format, pixels, rows] { return encodeStrip(format, pixels.get(), rows); });
+}
+
+// The Huffman tables of a JPEG page come with its first strip; the other strips are only started
+// once it is done.
+struct JpegPage {
+    JpegPageTables tables;
+    std::promise<void> ready;
+    std::shared_future<void> readyFuture = ready.get_future().share();
+};
+
+std::future<EncodedStrip> submitJpegStrip(WorkerPool& pool, const StripFormat& format, Pixels pixels,
+    uint32_t rows, std::shared_ptr<JpegPage> page, bool first)
+{
+    if (!first) {
+        return pool.submitAfter(page->readyFuture, [format, pixels, rows, page] {
+            page->readyFuture.get(); // rethrows the first strip's failure
+            return encodeJpegPageStrip(format, pixels.get(), rows, page->tables, false);
+        });
+    }
+    return pool.submit([format, pixels, rows, page, &pool] {
+        try {
+            EncodedStrip strip = encodeJpegPageStrip(format, pixels.get(), rows, page->tables, true);
+            page->ready.set_value();
+            pool.openGates();
+            return strip;
+        } catch (...) {
+            page->ready.set_exception(std::current_exception());
+            pool.openGates();
+            throw;
+        }
+    });
+}
+
+std::future<EncodedStrip> readyStrip(EncodedStrip strip)
+{
+    std::promise<EncodedStrip> promise;
+    promise.set_value(std::move(strip));
+    return promise.get_future();
+}
+
+// Encodes a page's strips (or tiles) in order and queues them for the output. The predictor is part of
+// the page's tags, fixed before any strip is encoded: the one that suits the start of the page.
+class StripEmitter {
+public:
+    StripEmitter(std::shared_ptr<PageJob> job, OutputQueue& queue, WorkerPool& pool, bool onlyPage)
+        : m_job(std::move(job))
+        , m_plan(m_job->plan)
+        , m_queue(queue)
+        , m_pool(pool)
+        , m_onlyPage(onlyPage)
+        , m_jpeg(m_plan.format.method == Method::Jpeg ? std::make_shared<JpegPage>() : nullptr)
+    {
+    }
+
+    // Fixes the page's predictor from `rows` rows in `format` (tiles: the first band, full width).
+    void choosePredictor(const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+    {
+        if (choosesPredictor(format.method))
+            m_plan.format.predictor
+                = choosePagePredictor(format, naturalPredictor(*m_plan.page), pixels, rows);
+        m_predictorChosen = true;
+    }
+
+    void emit(Pixels pixels, uint32_t rows)
+    {
+        const uint64_t bytes = m_plan.format.rowBytes() * rows;
+        if (!m_predictorChosen)
+            choosePredictor(m_plan.format, pixels.get(), rows);
+        // Uncompressed samples need no encoder: they are stored as they are, from this thread.
+        std::future<EncodedStrip> encoded;
+        if (m_plan.format.method == Method::None)
+            encoded = readyStrip(storeUncompressed(pixels, bytes));
+        else if (m_onlyPage && m_plan.stripCount() == 1) // nothing to overlap with: no thread needed
+            encoded = readyStrip(encodeStrip(m_plan.format, pixels.get(), rows));
+        else if (m_jpeg)
+            encoded = submitJpegStrip(m_pool, m_plan.format, std::move(pixels), rows, m_jpeg, !m_begun);
+        else
+            encoded = submitStrip(m_pool, m_plan.format, std::move(pixels), rows);
+        if (m_begun)
+            m_queue.addStrip(m_job, std::move(encoded), bytes);
+        else
+            m_queue.beginPage(m_job, std::move(encoded), bytes);
+        m_begun = true;
+    }
+
+    void finish() { m_queue.endPage(m_job); }
+
+private:
+    std::shared_ptr<PageJob> m_job;
+    PagePlan& m_plan;
+    OutputQueue& m_queue;
+    WorkerPool& m_pool;
+    bool m_onlyPage;
+    std::shared_ptr<JpegPage> m_jpeg;
+    bool m_predictorChosen = false;
+    bool m_begun = false;
+};
+
+void emitStrips(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
+{
+    for (uint16_t plane = 0; plane < plan.page->planes(); ++plane) {
+        for (uint32_t strip = 0; strip < plan.stripsPerPlane; ++strip) {
+            const uint32_t rows = plan.rowsInStrip(strip);
+            Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(plan.format.rowBytes() * rows);
+            source.read(plane, rows, pixels.get());
+            clearRowPadding(pixels.get(), plan.format, rows);
+            emitter.emit(std::move(pixels), rows);
+        }
+    }
+}
+
+// Tile `column` of a band of `rows` image rows; what lies beyond the image's right or bottom edge is
+// zero. Tile widths are multiples of 16 pixels, so every tile starts on a byte.
+Pixels cutTile(const PagePlan& plan, const uint8_t* band, uint32_t rows, uint32_t column)
+{
+    const uint64_t tileRowBytes = plan.format.rowBytes();
+    const uint64_t bandRowBytes = plan.page->rowBytes();
+    const uint64_t offset = uint64_t(column) * tileRowBytes;
+    const uint64_t copied = std::min(tileRowBytes, bandRowBytes - offset);
+    Pixels tile = std::make_shared_for_overwrite<uint8_t[]>(tileRowBytes * plan.rowsPerStrip);
+    for (uint32_t row = 0; row < plan.rowsPerStrip; ++row) {
+        uint8_t* target = tile.get() + row * tileRowBytes;
+        const uint64_t kept = row < rows ? copied : 0;
+        std::memcpy(target, band + row * bandRowBytes + offset, kept);
+        std::memset(target + kept, 0, tileRowBytes - kept);
+    }
+    return tile;
+}
+
+void emitTiles(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
+{
+    const PageLayout& page = *plan.page;
+    StripFormat bandFormat = plan.format;
+    bandFormat.width = page.width;
+    std::vector<uint8_t> band(page.rowBytes() * plan.rowsPerStrip);
+    for (uint16_t plane = 0; plane < page.planes(); ++plane) {
+        for (uint32_t top = 0; top < page.height; top += plan.rowsPerStrip) {
+            const uint32_t rows = std::min(plan.rowsPerStrip, page.height - top);
+            source.read(plane, rows, band.data());
+            clearRowPadding(band.data(), bandFormat, rows);
+            if (top == 0 && plane == 0) // a whole band tells more than the corner tile
+                emitter.choosePredictor(bandFormat, band.data(), rows);
+            for (uint32_t column = 0; column < plan.tilesAcross; ++column)
+                emitter.emit(cutTile(plan, band.data(), rows, column), plan.rowsPerStrip);
+        }
+    }
+}
+
+} // namespace
+
+void convertPage(const PageLayout& page, Method method, OutputQueue& queue, WorkerPool& pool,
+    InputHandlePool& handles, bool onlyPage, PrefetchedPage prefetched)
+{
+    InputHandlePool::Lease input = prefetched.input ? std::move(*prefetched.input)
+                                                    : handles.borrow(page.directoryOffset, page.jpegToRgb);
+    auto job = std::make_shared<PageJob>(planPage(method, page), std::move(input));
+    PagePlan& plan = job->plan;
+    if (prefetched.strip) {
+        queue.beginPage(job, readyStrip(std::move(*prefetched.strip)), 0);
+        queue.endPage(job);
+        return;
+    }
+    std::unique_ptr<RowSource> source = prefetched.pixels
+        ? makeDecodedPageSource(page, std::move(prefetched.pixels))
+        : makeRowSource(*job->input, page, { &pool, &handles });
+    StripEmitter emitter(job, queue, pool, onlyPage);
+    if (plan.tiled)
+        emitTiles(plan, *source, emitter);
+    else
+        emitStrips(plan, *source, emitter);
+    emitter.finish();
+}
+
+} // namespace nconvert
