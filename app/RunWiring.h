@@ -4,29 +4,29 @@
 #include "engine/image/ConverterImage.h"
 #include "platform/Services.h"
 #include "platform/SystemFolders.h"
-#include "ui/main/Form1.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/ShortTitle.h"
 #include "ui/results/MainWindowPort.h"
-#include "ui/results/StartReducing.h"
+#include "ui/results/ReductionController.h"
 
 // Connects "Start Reducing" and the main window's closing to the reduction
 // run, and clears run folders that crashed runs left behind.
 class RunWiring {
 public:
-    RunWiring(
-        Form1& form1, Services& services, std::function<QByteArray()> converterImage = embeddedConverterImage)
-        : m_port(form1)
-        , m_startReducing(
+    RunWiring(MainWindow& mainWindow, Services& services,
+        std::function<QByteArray()> converterImage = embeddedConverterImage)
+        : m_port(mainWindow)
+        , m_reduction(
               m_port, services, std::move(converterImage), shortTitle(QString::fromLatin1(kApplicationTitle)))
     {
         RunFolder::removeStale(services.folders.tempFolder());
-        form1.setStartReducingHandler([this] { m_startReducing.PushButton2_Click(); });
-        form1.setCloseHandler([this] { m_startReducing.mainWindowClosing(); });
+        mainWindow.setStartReducingHandler([this] { m_reduction.startReducingClicked(); });
+        mainWindow.setCloseHandler([this] { m_reduction.mainWindowClosing(); });
     }
 
-    StartReducing& startReducing() { return m_startReducing; }
+    ReductionController& reduction() { return m_reduction; }
 
 private:
-    MainWindowAdapter<Form1> m_port;
-    StartReducing m_startReducing;
+    MainWindowAdapter<MainWindow> m_port;
+    ReductionController m_reduction;
 };

@@ -5,7 +5,7 @@
 #include "platform/QtShell.h"
 #include "platform/QtSystemFolders.h"
 #include "platform/Services.h"
-#include "ui/main/Form1.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/ScreenshotMode.h"
 
 #include <QApplication>
@@ -24,14 +24,14 @@ int main(int argc, char* argv[])
 
     // Closing the main window ends a running converter, removes the run folder
     // and leaves the event loop; the results window's closing does not run.
-    Form1 form1(services);
+    MainWindow mainWindow(services);
 
     // ---- Reduction run wiring (start reducing, close handler) goes here. ----
-    RunWiring runWiring(form1, services);
+    RunWiring runWiring(mainWindow, services);
     // ---- End of reduction run wiring. ----
 
-    form1.Form_Load();
-    form1.show();
-    scheduleScreenshotFromEnvironment(&form1);
+    mainWindow.startUp();
+    mainWindow.show();
+    scheduleScreenshotFromEnvironment(&mainWindow);
     return app.exec();
 }

@@ -112,7 +112,7 @@ std::optional<FileOutcome> BatchRunner::outcomeWithoutConverting(const WorkItem&
         outcome.reason = item.problem;
         return outcome;
     }
-    outcome.bytesBefore = FileSize2(item.inputPath);
+    outcome.bytesBefore = fileSizeBytes(item.inputPath);
     if (outcome.bytesBefore < 0 || !isRegularFile(item.inputPath)) {
         outcome.reason = QStringLiteral("the file is gone or cannot be read");
         return outcome;

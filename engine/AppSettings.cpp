@@ -1,5 +1,7 @@
 #include "engine/AppSettings.h"
 
+#include "engine/ComboSetting.h"
+#include "engine/LegacyNames.h"
 #include "platform/SettingsStore.h"
 
 #include <QStringList>
@@ -9,13 +11,14 @@ AppSettings::AppSettings(SettingsStore& store)
 {
 }
 
-QString AppSettings::combo() const
+int AppSettings::methodPosition() const
 {
-    return m_store.read(QStringLiteral("Combo"), QStringLiteral("1"));
+    return comboSettingToInteger(
+        m_store.read(QString::fromLatin1(legacy::methodPositionKey), QStringLiteral("1")));
 }
-void AppSettings::setCombo(const QString& value)
+void AppSettings::setMethodPosition(int position)
 {
-    m_store.write(QStringLiteral("Combo"), value);
+    m_store.write(QString::fromLatin1(legacy::methodPositionKey), QString::number(position));
 }
 
 QString AppSettings::extension() const
@@ -56,22 +59,24 @@ void AppSettings::setOutputFolder(const QString& value)
     m_store.write(QStringLiteral("Output Folder"), value);
 }
 
-QString AppSettings::option1() const
+bool AppSettings::saveIntoFolder() const
 {
-    return m_store.read(QStringLiteral("Option1"), QStringLiteral("1"));
+    return readsAsTrue(m_store.read(QString::fromLatin1(legacy::saveIntoFolderKey), QStringLiteral("1")));
 }
-void AppSettings::setOption1(bool value)
+void AppSettings::setSaveIntoFolder(bool value)
 {
-    m_store.write(QStringLiteral("Option1"), value ? QStringLiteral("True") : QStringLiteral("False"));
+    m_store.write(QString::fromLatin1(legacy::saveIntoFolderKey),
+        value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-QString AppSettings::option2() const
+bool AppSettings::saveBesideOriginal() const
 {
-    return m_store.read(QStringLiteral("Option2"), QStringLiteral("0"));
+    return readsAsTrue(m_store.read(QString::fromLatin1(legacy::saveBesideOriginalKey), QStringLiteral("0")));
 }
-void AppSettings::setOption2(bool value)
+void AppSettings::setSaveBesideOriginal(bool value)
 {
-    m_store.write(QStringLiteral("Option2"), value ? QStringLiteral("True") : QStringLiteral("False"));
+    m_store.write(QString::fromLatin1(legacy::saveBesideOriginalKey),
+        value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 QString AppSettings::lastFolderDot() const

@@ -11,9 +11,11 @@ class AppSettings {
 public:
     explicit AppSettings(SettingsStore& store);
 
-    // Selected position of the method list, as decimal text (default "1").
-    QString combo() const;
-    void setCombo(const QString& value);
+    // Selected position of the method list, stored as decimal text (default 1).
+    // Stored text that is no whole 16-bit number throws AppError ("Type
+    // mismatch" or "Overflow"), as at start-up.
+    int methodPosition() const;
+    void setMethodPosition(int position);
 
     // Last extension typed for "Add All TIFF File(s) In Folder" (default "tif").
     QString extension() const;
@@ -31,11 +33,13 @@ public:
     QString outputFolder(const QString& defaultFolder) const;
     void setOutputFolder(const QString& value);
 
-    // Destination options of the results window, raw text ("True"/"False", or numbers).
-    QString option1() const;
-    void setOption1(bool value);
-    QString option2() const;
-    void setOption2(bool value);
+    // Destination of the results window's save: into the output folder (default
+    // true) or beside each original (default false). Stored as "True"/"False";
+    // older stored text reads as readsAsTrue() says.
+    bool saveIntoFolder() const;
+    void setSaveIntoFolder(bool value);
+    bool saveBesideOriginal() const;
+    void setSaveBesideOriginal(bool value);
 
     // Last output folder picked with "..." (default empty).
     QString lastFolderDot() const;

@@ -100,6 +100,6 @@ void ConverterJob::complete()
         return;
     m_done = true;
     m_outcome.produced = !m_outcome.outputPath.isEmpty() && isRegularFile(m_outcome.outputPath);
-    m_outcome.outputBytes = m_outcome.produced ? FileSize2(m_outcome.outputPath) : -1;
+    m_outcome.outputBytes = m_outcome.produced ? fileSizeBytes(m_outcome.outputPath) : -1;
     emit finished(m_outcome);
 }

@@ -50,7 +50,7 @@ QString hundredthsText(qint64 hundredths, const QLocale& locale)
 }
 } // namespace
 
-qint64 FileSize2(const QString& path)
+qint64 fileSizeBytes(const QString& path)
 {
     // Non-blocking open: a named pipe must not hang the caller; only regular files have a size.
     const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -59,7 +59,7 @@ void ReductionService::startFile(int index)
 
     ResultRow row;
     row.inputPath = input;
-    row.bytesBefore = FileSize2(input);
+    row.bytesBefore = fileSizeBytes(input);
     row.sizeBefore = FormatFileSize(row.bytesBefore);
     m_rows.append(row);
     emit rowAdded(index, row);

@@ -90,8 +90,8 @@ SavePlan planSaveTo(const QList<ResultRow>& rows, const QStringList& wanted)
         item.inputPath = row.inputPath;
         item.source = row.reducedPath;
         if (!row.reducedPath.isEmpty() && isRegularFile(row.reducedPath)) {
-            item.bytesBefore = FileSize2(row.inputPath);
-            item.bytesAfter = FileSize2(row.reducedPath);
+            item.bytesBefore = fileSizeBytes(row.inputPath);
+            item.bytesAfter = fileSizeBytes(row.reducedPath);
             item.destination = wanted.value(index);
         }
         plan.items.append(item);

@@ -68,7 +68,7 @@ void runStatement(int line, QList<ScanFailure>& failures, const std::function<vo
 }
 } // namespace
 
-QList<ScanFailure> GetSubDirectories2016(QStringList& folderList, bool deep, EventPump& pump)
+QList<ScanFailure> appendSubfolders(QStringList& folderList, bool deep, EventPump& pump)
 {
     QList<ScanFailure> failures;
     QStringList found;
@@ -76,8 +76,8 @@ QList<ScanFailure> GetSubDirectories2016(QStringList& folderList, bool deep, Eve
     for (const QString& folder : visiting)
         runStatement(kScanLineVisitFolder, failures, [&] { visitFolder(folder, folderList, found, pump); });
     if (deep && !found.isEmpty())
-        runStatement(kScanLineScanDeeper, failures,
-            [&] { failures.append(GetSubDirectories2016(found, true, pump)); });
+        runStatement(
+            kScanLineScanDeeper, failures, [&] { failures.append(appendSubfolders(found, true, pump)); });
     for (const QString& subfolder : found) {
         runStatement(kScanLineAddFound, failures, [&] {
             if (!folderExists(subfolder))

@@ -15,7 +15,7 @@ struct ScanFailure {
 // Appends the subfolders of every folder in the list, level by level (entries end with "/").
 // deep=false adds one level only. Folders that are gone or closed to us leave the list quietly;
 // any other failure is returned, in the order they happened, for the caller to show.
-[[nodiscard]] QList<ScanFailure> GetSubDirectories2016(QStringList& folderList, bool deep, EventPump& pump);
+[[nodiscard]] QList<ScanFailure> appendSubfolders(QStringList& folderList, bool deep, EventPump& pump);
 // Names of the regular files in folder matching the wildcard pattern (case-insensitive).
 QStringList folderFileListing(const QString& folder, const QString& pattern);
 // True for names the program cannot handle (control characters, "?", undecodable bytes).

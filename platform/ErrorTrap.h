@@ -15,7 +15,7 @@ inline constexpr const char* kSupportAddress = "support@kestrova.example";
 // the step's number, and the handler goes on with the next step.
 class ErrorTrap {
 public:
-    // location: e.g. "Form1.PushButton2_Click" (shown as "in Molvane2021/08/31.<location> ").
+    // location: the handler's name as the box shows it (shown as "in Molvane2021/08/31.<location> ").
     ErrorTrap(Dialogs& dialogs, QWidget* owner, const QString& location);
 
     // Runs one statement; returns false when it failed (and the box was shown).
@@ -28,7 +28,7 @@ public:
     int nextLine() const { return m_line; }
 
     // The box's text for a failure at line of the code at locationText (e.g. "in
-    // Molvane2021/08/31.Form1.Form_Load ").
+    // Molvane2021/08/31.<location> ").
     static QString messageText(const QString& description, const QString& locationText, int line);
 
 private:

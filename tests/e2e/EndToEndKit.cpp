@@ -1,6 +1,6 @@
 #include "EndToEndKit.h"
 
-#include "ui/results/Form2.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,21 +69,21 @@ QString differenceFromOriginal(const QString& original, const QString& reduced)
 
 RunningProgram::RunningProgram()
 {
-    m_form1.setProgramEnder([] {});
-    m_form1.setRandomSource([] { return 0.5; }); // no home-page visit in the middle of a test
-    m_form1.Form_Load();
-    m_form1.show();
+    m_mainWindow.setProgramEnder([] {});
+    m_mainWindow.setRandomSource([] { return 0.5; }); // no home-page visit in the middle of a test
+    m_mainWindow.startUp();
+    m_mainWindow.show();
 }
 
 QPushButton* RunningProgram::button(const char* name)
 {
-    return m_form1.findChild<QPushButton*>(QLatin1String(name));
+    return m_mainWindow.findChild<QPushButton*>(QLatin1String(name));
 }
 
-Form2* RunningProgram::resultsWindow() const
+ResultsWindow* RunningProgram::resultsWindow() const
 {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* results = qobject_cast<Form2*>(window))
+        if (auto* results = qobject_cast<ResultsWindow*>(window))
             return results;
     return nullptr;
 }

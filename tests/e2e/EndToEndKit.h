@@ -6,12 +6,12 @@
 #include "platform/QtSettingsStore.h"
 #include "platform/QtShell.h"
 #include "platform/QtSystemFolders.h"
-#include "ui/main/Form1.h"
+#include "ui/main/MainWindow.h"
 
 #include <QString>
 #include <QStringList>
 
-class Form2;
+class ResultsWindow;
 class QPushButton;
 
 QString buildDir();
@@ -43,10 +43,10 @@ class RunningProgram {
 public:
     RunningProgram();
 
-    Form1& mainWindow() { return m_form1; }
+    MainWindow& mainWindow() { return m_mainWindow; }
     QPushButton* button(const char* name);
     // The results window, once "Start Reducing" has created it.
-    Form2* resultsWindow() const;
+    ResultsWindow* resultsWindow() const;
 
 private:
     QtSettingsStore m_settings;
@@ -55,6 +55,6 @@ private:
     BuildProgramFolder m_folders;
     QtEventPump m_pump;
     Services m_services { m_settings, m_dialogs, m_shell, m_folders, m_pump };
-    Form1 m_form1 { m_services };
-    RunWiring m_wiring { m_form1, m_services };
+    MainWindow m_mainWindow { m_services };
+    RunWiring m_wiring { m_mainWindow, m_services };
 };

@@ -7,7 +7,7 @@
 #include "EndToEndKit.h"
 #include "ModalAnswerer.h"
 #include "tests/support/RestrictedFolder.h"
-#include "ui/results/Form2.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,10 +65,10 @@ void expectDone(ModalAnswerer& answerer, QString& text, const char* screenshot =
 }
 
 // "Start Reducing", then the results window must be up with every file reduced.
-Form2* startReducing(RunningProgram& program)
+ResultsWindow* startReducing(RunningProgram& program)
 {
     QTest::mouseClick(program.button("PushButton2"), Qt::LeftButton);
-    Form2* results = program.resultsWindow();
+    ResultsWindow* results = program.resultsWindow();
     if (!results || !QTest::qWaitFor([&] { return results->isVisible(); }, 120000)
         || program.mainWindow().isVisible() || !QTest::qWaitForWindowExposed(results))
         return nullptr;
@@ -173,14 +173,15 @@ void EndToEndTest::firstTryWithTheSamples()
         QStringList({ samples + "/book-page-grey.tif", samples + "/lake-photo-colour.tif",
             samples + "/letter-3-pages-black-white.tif" }));
 
-    Form2* results = startReducing(program);
+    ResultsWindow* results = startReducing(program);
     QVERIFY(results);
-    QVERIFY(results->widgets().Option1->isChecked() && results->widgets().Option3->isChecked());
+    QVERIFY(results->widgets().saveIntoFolderOption->isChecked()
+        && results->widgets().reducedNameOption->isChecked());
     const QString desktop = g_work + "/home/Desktop";
-    QCOMPARE(results->widgets().Text1->text(), desktop + "/");
+    QCOMPARE(results->widgets().outputFolderText->text(), desktop + "/");
     QString done;
     expectDone(answerer, done);
-    QTest::mouseClick(results->widgets().PushButton6, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
     QCOMPARE(done, QString("Done."));
 
@@ -194,7 +195,7 @@ void EndToEndTest::firstTryWithTheSamples()
     }
     QCOMPARE(folderFingerprint(samples), samplesBefore);
 
-    QTest::mouseClick(results->widgets().PushButton8, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
     QTRY_VERIFY(program.mainWindow().isVisible());
     verifyCleanTemporaryFolder();
 }
@@ -205,8 +206,8 @@ void EndToEndTest::firstTryWithTheSamples()
 void EndToEndTest::reduceAndReplaceOriginals()
 {
     RunningProgram program;
-    Form1& form1 = program.mainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&form1));
+    MainWindow& mainWindow = program.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
 
     ModalAnswerer answerer;
@@ -237,12 +238,12 @@ void EndToEndTest::reduceAndReplaceOriginals()
     QStringList expected;
     for (const QString& name : m_jobNames)
         expected << jobs() + "/" + name;
-    QCOMPARE(form1.jobEntries().join('\n'), expected.join('\n'));
+    QCOMPARE(mainWindow.jobEntries().join('\n'), expected.join('\n'));
     QTest::qWait(200);
-    QVERIFY(saveScreenshot(&form1, "main-window.png"));
+    QVERIFY(saveScreenshot(&mainWindow, "main-window.png"));
 
-    QCOMPARE(form1.selectedMethodPosition(), 1); // "LZW+Prediction", the first-start choice
-    Form2* results = startReducing(program);
+    QCOMPARE(mainWindow.selectedMethodPosition(), 1); // "LZW+Prediction", the first-start choice
+    ResultsWindow* results = startReducing(program);
     QVERIFY(results);
     QCOMPARE(results->rows().size(), 3);
     for (const ResultRow& row : results->rows())
@@ -252,9 +253,10 @@ void EndToEndTest::reduceAndReplaceOriginals()
     for (const QString& file : filesBelow(temporaryFolder()))
         QVERIFY2(!file.contains("nconvert"), qPrintable("converter left behind: " + file));
 
-    QTest::mouseClick(results->widgets().Option2, Qt::LeftButton);
-    QTest::mouseClick(results->widgets().Option4, Qt::LeftButton);
-    QVERIFY(results->widgets().Option2->isChecked() && results->widgets().Option4->isChecked());
+    QTest::mouseClick(results->widgets().saveBesideOriginalOption, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().sameNameOption, Qt::LeftButton);
+    QVERIFY(results->widgets().saveBesideOriginalOption->isChecked()
+        && results->widgets().sameNameOption->isChecked());
     QTest::qWait(200);
     QVERIFY(saveScreenshot(results, "results-window.png"));
     results->resize(900, 700);
@@ -271,7 +273,7 @@ void EndToEndTest::reduceAndReplaceOriginals()
     });
     QString done;
     expectDone(answerer, done, "message-box.png");
-    QTest::mouseClick(results->widgets().PushButton6, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
     QVERIFY2(question.startsWith("Replace 3 original files with their reduced files?"), qPrintable(question));
     QCOMPARE(done, QString("Done."));
@@ -287,8 +289,8 @@ void EndToEndTest::reduceAndReplaceOriginals()
     QCOMPARE(filesBelow(jobs()), expectedFiles); // nothing half-written or hidden left beside them
 
     // "< Back" drops the reduced files: the temporary folder is empty again.
-    QTest::mouseClick(results->widgets().PushButton8, Qt::LeftButton);
-    QTRY_VERIFY(form1.isVisible());
+    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
+    QTRY_VERIFY(mainWindow.isVisible());
     QVERIFY(!results->isVisible());
     verifyCleanTemporaryFolder();
 }
@@ -308,11 +310,11 @@ void EndToEndTest::failedSaveShowsTheFailureNotDone()
     QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
     const QString input = originals() + "/" + m_jobNames.first();
     program.mainWindow().appendJobEntry(input);
-    Form2* results = startReducing(program);
+    ResultsWindow* results = startReducing(program);
     QVERIFY(results);
-    QTest::mouseClick(results->widgets().Option1, Qt::LeftButton);
-    QTest::mouseClick(results->widgets().Option3, Qt::LeftButton);
-    results->widgets().Text1->setText(locked + "/");
+    QTest::mouseClick(results->widgets().saveIntoFolderOption, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().reducedNameOption, Qt::LeftButton);
+    results->widgets().outputFolderText->setText(locked + "/");
 
     ModalAnswerer answerer;
     QString text;
@@ -322,12 +324,12 @@ void EndToEndTest::failedSaveShowsTheFailureNotDone()
         text = box->text();
         clickButtonText(dialog, "OK");
     });
-    QTest::mouseClick(results->widgets().PushButton6, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
     QCOMPARE(text, "Saved 0 of 1 results.\n\nNot saved:\n" + input + ": no permission");
     QCOMPARE(filesBelow(locked), QStringList());
 
-    QTest::mouseClick(results->widgets().PushButton8, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
     QTRY_VERIFY(program.mainWindow().isVisible());
     verifyCleanTemporaryFolder();
 }
@@ -342,29 +344,29 @@ void EndToEndTest::grownWindowStaysUsableAndEscapeStopsALargeRun()
     QVERIFY(QDir().mkpath(g_work + "/large"));
     QVERIFY(writeLargeTiff(large, 9000));
     RunningProgram program;
-    Form1& form1 = program.mainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&form1));
+    MainWindow& mainWindow = program.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
-    auto* list = form1.findChild<QTreeWidget*>("ListView1");
+    auto* list = mainWindow.findChild<QTreeWidget*>("ListView1");
     const QRect listBefore = list->geometry();
 
-    form1.resize(900, 700);
-    QTRY_COMPARE(form1.size(), QSize(900, 700));
+    mainWindow.resize(900, 700);
+    QTRY_COMPARE(mainWindow.size(), QSize(900, 700));
     QTRY_COMPARE(list->geometry().size(), listBefore.size() + QSize(364, 289));
-    for (QWidget* control : form1.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QWidget* control : mainWindow.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!control->isVisible())
             continue;
-        QVERIFY2(form1.rect().contains(control->geometry()), qPrintable(control->objectName()));
-        QWidget* hit = form1.childAt(control->geometry().center());
+        QVERIFY2(mainWindow.rect().contains(control->geometry()), qPrintable(control->objectName()));
+        QWidget* hit = mainWindow.childAt(control->geometry().center());
         QVERIFY2(hit == control || control->isAncestorOf(hit), qPrintable(control->objectName()));
     }
-    form1.appendJobEntry(large);
+    mainWindow.appendJobEntry(large);
     for (const QString& name : m_jobNames)
-        form1.appendJobEntry(jobs() + "/" + name);
+        mainWindow.appendJobEntry(jobs() + "/" + name);
     QTest::qWait(300);
-    QVERIFY(saveScreenshot(&form1, "main-window-enlarged.png"));
+    QVERIFY(saveScreenshot(&mainWindow, "main-window-enlarged.png"));
 
-    form1.findChild<QComboBox*>("Combo1")->setCurrentIndex(3); // "LZW" writes ZLIB: the slowest method
+    mainWindow.findChild<QComboBox*>("Combo1")->setCurrentIndex(3); // "LZW" writes ZLIB: the slowest method
     QTest::mouseClick(program.button("PushButton2"), Qt::LeftButton);
     QCOMPARE(program.button("PushButton2")->text(), QString("Stop"));
     QTRY_VERIFY_WITH_TIMEOUT(!processesUsing(g_work).isEmpty(), 30000);
@@ -373,24 +375,24 @@ void EndToEndTest::grownWindowStaysUsableAndEscapeStopsALargeRun()
 
     QElapsedTimer stopping;
     stopping.start();
-    QTest::keyClick(&form1, Qt::Key_Escape);
+    QTest::keyClick(&mainWindow, Qt::Key_Escape);
     // A stop that is not prompt is a fault the user sees: the bound is the promise, not a speed goal.
     QTRY_VERIFY_WITH_TIMEOUT(processesUsing(g_work).isEmpty(), 1000);
-    Form2* results = program.resultsWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(results && results->isVisible() && !form1.isVisible(), 1000);
+    ResultsWindow* results = program.resultsWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(results && results->isVisible() && !mainWindow.isVisible(), 1000);
     qInfo("stopped after %lld ms", static_cast<long long>(stopping.elapsed()));
 
     QCOMPARE(results->rows().size(), 1);
     QCOMPARE(results->rows().first().inputPath, large);
     QCOMPARE(results->rows().first().sizeAfter, QString("Fail to reduce"));
     QCOMPARE(program.button("PushButton2")->text(), QString("Start Reducing"));
-    QCOMPARE(form1.progressBar()->format(), QString("Progress Bar"));
+    QCOMPARE(mainWindow.progressBar()->format(), QString("Progress Bar"));
     for (const QString& file : filesBelow(temporaryFolder()))
         QVERIFY2(!file.contains("nconvert") && !file.contains("pelorn"), qPrintable("left behind: " + file));
 
-    QTest::mouseClick(results->widgets().PushButton8, Qt::LeftButton); // "< Back"
-    QTRY_VERIFY(form1.isVisible());
-    QCOMPARE(form1.size(), QSize(900, 700));
+    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton); // "< Back"
+    QTRY_VERIFY(mainWindow.isVisible());
+    QCOMPARE(mainWindow.size(), QSize(900, 700));
     verifyCleanTemporaryFolder();
 }
 

@@ -64,14 +64,14 @@ private slots:
     void measuresFiles()
     {
         const QLocale english(QLocale::English, QLocale::UnitedStates);
-        QCOMPARE(FileSize2(fileOfSize("empty", 0)), qint64(0));
-        QCOMPARE(FormatFileSize(FileSize2(fileOfSize("one", 1)), english), QString());
-        QCOMPARE(FormatFileSize(FileSize2(fileOfSize("two", 2)), english), QStringLiteral("2 Bytes"));
-        QCOMPARE(FileSize2(m_dir.filePath("missing")), qint64(-1));
-        QCOMPARE(FileSize2(m_dir.path()), qint64(-1));
-        QCOMPARE(FileSize2(QString()), qint64(-1));
+        QCOMPARE(fileSizeBytes(fileOfSize("empty", 0)), qint64(0));
+        QCOMPARE(FormatFileSize(fileSizeBytes(fileOfSize("one", 1)), english), QString());
+        QCOMPARE(FormatFileSize(fileSizeBytes(fileOfSize("two", 2)), english), QStringLiteral("2 Bytes"));
+        QCOMPARE(fileSizeBytes(m_dir.filePath("missing")), qint64(-1));
+        QCOMPARE(fileSizeBytes(m_dir.path()), qint64(-1));
+        QCOMPARE(fileSizeBytes(QString()), qint64(-1));
         QVERIFY(::mkfifo(QFile::encodeName(m_dir.filePath("pipe")).constData(), 0600) == 0);
-        QCOMPARE(FileSize2(m_dir.filePath("pipe")), qint64(-1)); // returns at once, no writer needed
+        QCOMPARE(fileSizeBytes(m_dir.filePath("pipe")), qint64(-1)); // returns at once, no writer needed
     }
 
     void measuresFilesOfTwoGibibytesAndMore()
@@ -80,8 +80,8 @@ private slots:
         const QString sparse = fileOfSize("sparse", size);
         if (sparse.isEmpty())
             QSKIP("the temporary folder cannot hold a sparse 3 GiB file");
-        QCOMPARE(FileSize2(sparse), size);
-        QCOMPARE(FormatFileSize(FileSize2(sparse), QLocale(QLocale::English, QLocale::UnitedStates)),
+        QCOMPARE(fileSizeBytes(sparse), size);
+        QCOMPARE(FormatFileSize(fileSizeBytes(sparse), QLocale(QLocale::English, QLocale::UnitedStates)),
             QStringLiteral("3. GB"));
         QFile::remove(sparse);
     }

@@ -37,7 +37,7 @@ class FolderScanTest : public QObject {
     QStringList scan(const QString& top, bool deep = true)
     {
         QStringList folders { root(top) };
-        m_failures = GetSubDirectories2016(folders, deep, m_pump);
+        m_failures = appendSubfolders(folders, deep, m_pump);
         return folders;
     }
 
@@ -72,7 +72,7 @@ private slots:
         makeFolders("W", { "B/C", "D" });
         QStringList folders { root("W") };
         m_pump.watched = &folders;
-        m_failures = GetSubDirectories2016(folders, true, m_pump);
+        m_failures = appendSubfolders(folders, true, m_pump);
         QCOMPARE(folders.size(), 4);
         // Events run before the scan has added anything and again as the found folders are added.
         QVERIFY(!m_pump.seen.isEmpty());
@@ -138,7 +138,7 @@ private slots:
         // With no file descriptor left, every folder listing fails with "too many open files".
         NoFreeDescriptors descriptors;
         descriptors.exhaust();
-        const QList<ScanFailure> failures = GetSubDirectories2016(folders, true, m_pump);
+        const QList<ScanFailure> failures = appendSubfolders(folders, true, m_pump);
         bool listingThrew = false;
         try {
             folderFileListing(root("F"), "*.*");

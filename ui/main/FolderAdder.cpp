@@ -1,13 +1,14 @@
 #include "ui/main/FolderAdder.h"
 
 #include "engine/FolderFiles.h"
+#include "engine/LegacyNames.h"
 #include "fs/FolderScan.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/EventPump.h"
 
 namespace {
-const QString kScanLocation = QStringLiteral("in Tamsel2021/08/31.AddFolder.GetSubDirectories2016 ");
+const QString kScanLocation = QString::fromLatin1(legacy::folderScanLocationText);
 
 void showScanFailures(const QList<ScanFailure>& failures, FolderTreeContext& context)
 {
@@ -21,7 +22,7 @@ void showScanFailures(const QList<ScanFailure>& failures, FolderTreeContext& con
 void addFolderTree(const QString& folder, const QStringList& patterns, FolderTreeContext& context)
 {
     QStringList folders { folder + QLatin1Char('/') };
-    showScanFailures(GetSubDirectories2016(folders, true, context.pump), context);
+    showScanFailures(appendSubfolders(folders, true, context.pump), context);
     for (const QString& entry : std::as_const(folders)) {
         const QString listed = entry.chopped(1);
         QStringList names;

@@ -22,9 +22,9 @@ public:
 // Adapts any main window with the run's public API (jobEntries(),
 // selectedMethodPosition(), progressBar(), setBusy()) to the port, so this
 // library needs no link to the main window's own.
-template <class MainWindow> class MainWindowAdapter : public MainWindowPort {
+template <class Window> class MainWindowAdapter : public MainWindowPort {
 public:
-    explicit MainWindowAdapter(MainWindow& window)
+    explicit MainWindowAdapter(Window& window)
         : m_window(window)
     {
     }
@@ -50,5 +50,5 @@ public:
     }
 
 private:
-    MainWindow& m_window;
+    Window& m_window;
 };

@@ -2,7 +2,7 @@
 // main window.
 
 #include "tests/support/TestServices.h"
-#include "tests/ui/main/Form1TestKit.h"
+#include "tests/ui/main/MainWindowTestKit.h"
 #include "ui/look/FaceColouring.h"
 #include "ui/look/PointerConvention.h"
 #include "ui/look/PointerFiles.h"
@@ -93,8 +93,8 @@ private slots:
         writeCursorFile(program.path() + "/HAND-M.CUR", 5, 1);
         TestServices t;
         t.folders.program = program.path();
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
 
         for (const char* name :
             { "PushButton1", "PushButton2", "PushButton3", "PushButton5", "PushButton7", "PushButton8" }) {
@@ -125,8 +125,8 @@ private slots:
     {
         TestServices t;
         t.folders.program = QStringLiteral("/nonexistent/velmora");
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         moveOver(kit::button(form, "PushButton5"));
         QCOMPARE(form.pointerKind(), PointerKind::Custom);
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
@@ -139,22 +139,22 @@ private slots:
         TestServices t;
         t.folders.program = program.path();
         {
-            Form1 plain(t.services());
-            plain.Form_Load();
+            MainWindow plain(t.services());
+            plain.startUp();
             QCOMPARE(plain.palette().color(QPalette::Window), QColor(Qt::white));
             QCOMPARE(
                 plain.findChild<QGroupBox*>("Frame1")->palette().color(QPalette::Window), QColor(Qt::white));
         }
         QDir(program.path()).mkpath("x/o.cjs"); // a folder of that name is no skin file
         {
-            Form1 stillPlain(t.services());
-            stillPlain.Form_Load();
+            MainWindow stillPlain(t.services());
+            stillPlain.startUp();
             QCOMPARE(stillPlain.palette().color(QPalette::Window), QColor(Qt::white));
         }
         QDir(program.path() + "/x/o.cjs").removeRecursively();
         testfiles::writeFile(program.path() + "/x/o.cjs");
-        Form1 skinned(t.services());
-        skinned.Form_Load();
+        MainWindow skinned(t.services());
+        skinned.startUp();
         QVERIFY(systemFaceColour() != QColor(Qt::white));
         QCOMPARE(skinned.palette().color(QPalette::Window), systemFaceColour());
         QCOMPARE(

@@ -4,7 +4,7 @@
 #include "platform/EventPump.h"
 #include "tests/support/NoFreeDescriptors.h"
 #include "tests/support/TestServices.h"
-#include "tests/ui/main/Form1TestKit.h"
+#include "tests/ui/main/MainWindowTestKit.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -21,7 +21,7 @@ public:
         if (form)
             busySeen.append(form->isBusy());
     }
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
     QList<bool> busySeen;
 };
 
@@ -68,9 +68,9 @@ private slots:
         TestServices t;
         BusyWatchingPump pump;
         Services services { t.settings, t.dialogs, t.shell, t.folders, pump };
-        Form1 form(services);
+        MainWindow form(services);
         pump.form = &form;
-        form.Form_Load();
+        form.startUp();
         form.appendJobEntry(tree + "/x.tif");
         t.dialogs.promptAnswers.enqueue("TIF");
         t.dialogs.folderAnswers.enqueue(tree);
@@ -98,8 +98,8 @@ private slots:
         TestServices t;
         DescriptorExhaustingPump pump;
         Services services { t.settings, t.dialogs, t.shell, t.folders, pump };
-        Form1 form(services);
-        form.Form_Load();
+        MainWindow form(services);
+        form.startUp();
         t.dialogs.promptAnswers.enqueue("tif");
         t.dialogs.folderAnswers.enqueue(tree);
         kit::button(form, "PushButton3")->click();
@@ -119,8 +119,8 @@ private slots:
     {
         TestServices t;
         t.settings.write("LastFolder", "/previous");
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         t.dialogs.promptAnswers.enqueue("tif");
         kit::button(form, "PushButton3")->click();
 
@@ -142,8 +142,8 @@ private slots:
     {
         TestServices t;
         t.settings.write("Extension", "png");
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         kit::button(form, "PushButton3")->click(); // unscripted prompt answers Cancel
         QCOMPARE(t.dialogs.shownOf(Kind::Prompt).value(0).extra, QString("png"));
         QVERIFY(t.dialogs.shownOf(Kind::PickFolder).isEmpty());
@@ -156,8 +156,8 @@ private slots:
     {
         TestServices t;
         t.settings.write("LastFolder", "/previous");
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         t.dialogs.promptAnswers.enqueue("txt");
         kit::button(form, "PushButton3")->click(); // unscripted picker answers Cancel
         QCOMPARE(t.settings.values().value("Extension"), QString("txt"));
@@ -169,8 +169,8 @@ private slots:
     void starTakesEveryFileButTheSkippedOnes()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         t.dialogs.promptAnswers.enqueue("*");
         t.dialogs.folderAnswers.enqueue(tree);
         kit::button(form, "PushButton3")->click();
@@ -197,8 +197,8 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QStringList, names);
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         t.dialogs.promptAnswers.enqueue(answer);
         t.dialogs.folderAnswers.enqueue(tree);
         kit::button(form, "PushButton3")->click();
@@ -225,8 +225,8 @@ private slots:
         QFETCH(QString, said);
         TestServices t;
         t.settings.write("Extension", "tiff");
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         t.dialogs.promptAnswers.enqueue(answer);
         t.dialogs.folderAnswers.enqueue(tree);
         kit::button(form, "PushButton3")->click();

@@ -2,7 +2,7 @@
 // folders on the job list.
 
 #include "tests/support/TestServices.h"
-#include "tests/ui/main/Form1TestKit.h"
+#include "tests/ui/main/MainWindowTestKit.h"
 #include "ui/main/AddFiles.h"
 
 #include <QDragEnterEvent>
@@ -53,7 +53,7 @@ QList<QUrl> urlsOf(const QStringList& paths)
 }
 
 // A drag that enters the list and is dropped there, as the desktop delivers it.
-void dropOnList(Form1& form, QMimeData* data)
+void dropOnList(MainWindow& form, QMimeData* data)
 {
     QWidget* viewport = kit::listOf(form)->viewport();
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
@@ -64,7 +64,7 @@ void dropOnList(Form1& form, QMimeData* data)
     QCoreApplication::sendEvent(viewport, &drop);
 }
 
-bool dragEnterAccepted(Form1& form, QMimeData* data)
+bool dragEnterAccepted(MainWindow& form, QMimeData* data)
 {
     QWidget* viewport = kit::listOf(form)->viewport();
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
@@ -104,8 +104,8 @@ private slots:
         QFETCH(QStringList, chosen);
         QFETCH(QStringList, expected);
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         form.appendJobEntry("/already.tif");
         t.dialogs.fileAnswers.enqueue(chosen);
         kit::button(form, "PushButton1")->click();
@@ -120,8 +120,8 @@ private slots:
     void filterMatchesTiffNamesInAnyCase()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         kit::button(form, "PushButton1")->click();
         const QString filter = t.dialogs.shownOf(Kind::OpenFiles).value(0).extra;
         QVERIFY(filter.startsWith("All TIFF Files ("));
@@ -134,8 +134,8 @@ private slots:
     void sameFileTwiceGivesOneEntry()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         t.dialogs.fileAnswers.enqueue({ "/x.tif" });
         t.dialogs.fileAnswers.enqueue({ "/x.tif" });
         kit::button(form, "PushButton1")->click();
@@ -149,8 +149,8 @@ private slots:
         TestServices t;
         LimitedFileDialogs dialogs;
         Services services { t.settings, dialogs, t.shell, t.folders, t.pump };
-        Form1 form(services);
-        form.Form_Load();
+        MainWindow form(services);
+        form.startUp();
         kit::button(form, "PushButton1")->click();
         QVERIFY(form.jobEntries().isEmpty());
         const QList<ScriptedDialogs::Shown> notices = dialogs.shownOf(Kind::Message);
@@ -179,8 +179,8 @@ private slots:
         testfiles::writeFile(root.path() + "/loose.txt");
 
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         auto* data = new QMimeData;
         data->setUrls(urlsOf({ one, root.path() + "/loose.txt", two }));
         dropOnList(form, data);
@@ -201,8 +201,8 @@ private slots:
     void droppedFileIsTakenWhateverItIs()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         auto* data = new QMimeData;
         data->setUrls(urlsOf({ "/no/such/file.txt" }));
         dropOnList(form, data);
@@ -213,8 +213,8 @@ private slots:
     void plainTextCannotBeDropped()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         QMimeData text;
         text.setText("/some/path.tif");
         QVERIFY(!dragEnterAccepted(form, &text));

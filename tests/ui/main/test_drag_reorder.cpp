@@ -2,7 +2,7 @@
 // armed after release, the drag pointer and the scrolling thresholds.
 
 #include "tests/support/TestServices.h"
-#include "tests/ui/main/Form1TestKit.h"
+#include "tests/ui/main/MainWindowTestKit.h"
 #include "ui/main/DragReorder.h"
 
 #include <QImage>
@@ -11,15 +11,15 @@
 
 namespace {
 
-void press(Form1& form, const QPoint& pos)
+void press(MainWindow& form, const QPoint& pos)
 {
     kit::mouseOnList(form, QEvent::MouseButtonPress, pos);
 }
-void moveTo(Form1& form, const QPoint& pos, int screenY = 340, Qt::MouseButtons held = Qt::LeftButton)
+void moveTo(MainWindow& form, const QPoint& pos, int screenY = 340, Qt::MouseButtons held = Qt::LeftButton)
 {
     kit::mouseOnList(form, QEvent::MouseMove, pos, screenY, held);
 }
-void release(Form1& form, const QPoint& pos)
+void release(MainWindow& form, const QPoint& pos)
 {
     kit::mouseOnList(form, QEvent::MouseButtonRelease, pos, 340, Qt::NoButton);
 }
@@ -30,7 +30,7 @@ class TestDragReorder : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestServices> t;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     QTemporaryDir program;
 
     void fill(const QStringList& entries)
@@ -52,8 +52,8 @@ private slots:
     {
         t = std::make_unique<TestServices>();
         t->folders.program = program.path();
-        form = std::make_unique<Form1>(t->services());
-        form->Form_Load();
+        form = std::make_unique<MainWindow>(t->services());
+        form->startUp();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }

@@ -2,7 +2,7 @@
 // the selected entry, "Clear List" empties the list; none acts while busy.
 
 #include "tests/support/TestServices.h"
-#include "tests/ui/main/Form1TestKit.h"
+#include "tests/ui/main/MainWindowTestKit.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -11,7 +11,7 @@ class TestJobListEdit : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestServices> t;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
     void pressDelete() { QTest::keyClick(kit::listOf(*form), Qt::Key_Delete); }
     void doubleClickBelowEntries()
@@ -29,8 +29,8 @@ private slots:
     void init()
     {
         t = std::make_unique<TestServices>();
-        form = std::make_unique<Form1>(t->services());
-        form->Form_Load();
+        form = std::make_unique<MainWindow>(t->services());
+        form->startUp();
         for (const char* path : { "/a.tif", "/b.tif", "/c.tif" })
             form->appendJobEntry(path);
         form->show();

@@ -4,7 +4,7 @@
 #include "engine/TextScramble.h"
 #include "fs/FolderScan.h"
 #include "tests/support/TestServices.h"
-#include "tests/ui/main/Form1TestKit.h"
+#include "tests/ui/main/MainWindowTestKit.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -18,7 +18,7 @@ class TestSampleFiles : public QObject {
     QString samples;
     QStringList recorded; // full paths, in listing order
     std::unique_ptr<TestServices> t;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
     void pressLoad() { kit::button(*form, "PushButton8")->click(); }
     int questionsAsked() const { return t->dialogs.shownOf(Kind::Question).size(); }
@@ -37,8 +37,8 @@ private slots:
             recorded.append(samples + "/" + name);
         t = std::make_unique<TestServices>();
         t->folders.program = program.path();
-        form = std::make_unique<Form1>(t->services());
-        form->Form_Load();
+        form = std::make_unique<MainWindow>(t->services());
+        form->startUp();
     }
 
     void cleanup()

@@ -4,7 +4,7 @@
 // a folder or a page are said.
 
 #include "tests/support/TestServices.h"
-#include "tests/ui/main/Form1TestKit.h"
+#include "tests/ui/main/MainWindowTestKit.h"
 
 #include <QDropEvent>
 #include <QGroupBox>
@@ -19,7 +19,7 @@ using Kind = ScriptedDialogs::Kind;
 
 namespace {
 
-QList<QWidget*> controlsOf(Form1& form)
+QList<QWidget*> controlsOf(MainWindow& form)
 {
     QList<QWidget*> controls;
     for (const char* name : { "PushButton5", "ListView1", "PushButton1", "PushButton3", "PushButton7",
@@ -28,7 +28,7 @@ QList<QWidget*> controlsOf(Form1& form)
     return controls;
 }
 
-void dropFiles(Form1& form, const QStringList& paths)
+void dropFiles(MainWindow& form, const QStringList& paths)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -55,8 +55,8 @@ private slots:
     void designedSizeIsTheMinimum()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         QCOMPARE(form.size(), QSize(536, 411));
         QCOMPARE(form.minimumSize(), QSize(536, 411));
         QVERIFY(form.maximumSize().width() > 2000);
@@ -68,8 +68,8 @@ private slots:
     void grownWindowKeepsEveryControlUsableAndTheListGrows()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.resize(900, 700);
@@ -107,8 +107,8 @@ private slots:
     void longPathsAreElidedInTheMiddleWithTheWholePathInTheTip()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         const QString path = "/scans/" + QString(150, 'x') + "/CMYK Proof.tif";
         t.dialogs.fileAnswers.enqueue({ path });
         kit::button(form, "PushButton1")->click();
@@ -131,26 +131,26 @@ private slots:
     {
         TestServices t;
         {
-            Form1 form(t.services());
-            form.Form_Load();
+            MainWindow form(t.services());
+            form.startUp();
             form.show();
             form.resize(800, 600);
             form.hide();
         }
         QCOMPARE(t.settings.values().value("MainWindowSize"), QString("800x600"));
-        Form1 again(t.services());
-        again.Form_Load();
+        MainWindow again(t.services());
+        again.startUp();
         QCOMPARE(again.size(), QSize(800, 600));
         t.settings.write("MainWindowSize", "100x100"); // never below the designed size
-        Form1 small(t.services());
+        MainWindow small(t.services());
         QCOMPARE(small.size(), QSize(536, 411));
     }
 
     void everyMethodHasItsTipAndCaptionsStay()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         QComboBox* combo = kit::comboOf(form);
         const QStringList captions { "CCITT G3", "LZW+Prediction", "Rle", "LZW", "ZLIB", "CCITT G3-2D",
             "CCITT G4 only B/W", "JPEG only 24/32 bits" };
@@ -169,8 +169,8 @@ private slots:
     void pathsAlreadyListedAreNotAddedAgain()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         t.dialogs.fileAnswers.enqueue({ "/x.tif" });
         t.dialogs.fileAnswers.enqueue({ "/x.tif", "/y.tif" });
         kit::button(form, "PushButton1")->click();
@@ -195,8 +195,8 @@ private slots:
         t.folders.program = "/program";
         t.shell.opens = false;
         t.dialogs.yesNoAnswers.enqueue(true);
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         kit::button(form, "PushButton8")->click();
         QCOMPARE(t.shell.openedFolders, QStringList { "/program/Samples/" });
         const QList<ScriptedDialogs::Shown> messages = t.dialogs.shownOf(Kind::Message);
@@ -211,8 +211,8 @@ private slots:
         TestServices t;
         t.dialogs.yesNoAnswers.enqueue(true);
         t.dialogs.yesNoAnswers.enqueue(false);
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         kit::button(form, "PushButton8")->click();
         t.shell.opens = false;
         kit::button(form, "PushButton8")->click(); // No: the shell is not asked
@@ -224,9 +224,9 @@ private slots:
     {
         TestServices t;
         t.shell.opens = false;
-        Form1 form(t.services());
+        MainWindow form(t.services());
         form.setRandomSource([] { return 0.065; }); // draws 7
-        form.Form_Load();
+        form.startUp();
         QCOMPARE(t.shell.openedUrls.size(), 1);
         const QList<ScriptedDialogs::Shown> messages = t.dialogs.shownOf(Kind::Message);
         QCOMPARE(messages.size(), 1);

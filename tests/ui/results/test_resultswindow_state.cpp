@@ -3,7 +3,7 @@
 #include "engine/ResultRow.h"
 #include "engine/RunFolder.h"
 #include "tests/support/TestServices.h"
-#include "ui/results/Form2.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,7 @@ int columnsWidth(QTreeWidget* list)
 
 } // namespace
 
-class TestForm2Window : public QObject {
+class TestResultsWindowState : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -60,42 +60,42 @@ private slots:
     {
         TestServices t;
         auto services = t.services();
-        Form2 form(services);
-        const Form2Widgets& w = form.widgets();
+        ResultsWindow form(services);
+        const ResultsWindowWidgets& w = form.widgets();
         QCOMPARE(form.size(), QSize(536, 457));
         QCOMPARE(form.minimumSize(), QSize(536, 457));
-        QCOMPARE(w.ListView1->geometry(), QRect(8, 8, 520, 209));
-        QCOMPARE(w.ListView1->columnWidth(0), 333);
+        QCOMPARE(w.resultList->geometry(), QRect(8, 8, 520, 209));
+        QCOMPARE(w.resultList->columnWidth(0), 333);
         form.beginResults(nullptr);
         form.appendRow(row("/scans/" + QString(200, 'x') + "/CMYK Proof.tif", "/run/p1.tif", true));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        const int buttonGap = w.Frame1->width() - w.PushButton7->geometry().right();
+        const int buttonGap = w.outputFolderFrame->width() - w.browseButton->geometry().right();
         form.resize(900, 700);
         QCoreApplication::processEvents();
-        QCOMPARE(w.ListView1->geometry(), QRect(8, 8, 884, 452));
-        QCOMPARE(w.ListView1->columnWidth(0), 333 + 364);
-        QCOMPARE(w.ListView1->columnWidth(1), 87);
-        QVERIFY(columnsWidth(w.ListView1) <= w.ListView1->viewport()->width());
-        QCOMPARE(w.PushButton6->geometry().bottom(), 700 - 8);
-        QCOMPARE(w.PushButton6->geometry().right(), 900 - 9);
-        QVERIFY(w.Text1->width() > 378 + 300);
-        QCOMPARE(w.Frame1->width() - w.PushButton7->geometry().right(), buttonGap);
-        for (QWidget* control :
-            std::initializer_list<QWidget*> { w.ListView1, w.Frame3, w.Frame5, w.PushButton6, w.PushButton8 })
+        QCOMPARE(w.resultList->geometry(), QRect(8, 8, 884, 452));
+        QCOMPARE(w.resultList->columnWidth(0), 333 + 364);
+        QCOMPARE(w.resultList->columnWidth(1), 87);
+        QVERIFY(columnsWidth(w.resultList) <= w.resultList->viewport()->width());
+        QCOMPARE(w.saveResultsButton->geometry().bottom(), 700 - 8);
+        QCOMPARE(w.saveResultsButton->geometry().right(), 900 - 9);
+        QVERIFY(w.outputFolderText->width() > 378 + 300);
+        QCOMPARE(w.outputFolderFrame->width() - w.browseButton->geometry().right(), buttonGap);
+        for (QWidget* control : std::initializer_list<QWidget*> {
+                 w.resultList, w.namingFrame, w.destinationFrame, w.saveResultsButton, w.backButton })
             QVERIFY2(form.rect().contains(control->geometry()), qPrintable(control->objectName()));
-        QCOMPARE(w.ListView1->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(w.resultList->textElideMode(), Qt::ElideMiddle);
 
         // However wide the user drags the name column, the sizes stay in sight.
-        w.ListView1->header()->resizeSection(0, 1500);
+        w.resultList->header()->resizeSection(0, 1500);
         QCoreApplication::processEvents();
-        QVERIFY(columnsWidth(w.ListView1) <= w.ListView1->viewport()->width());
-        QCOMPARE(w.ListView1->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(columnsWidth(w.resultList) <= w.resultList->viewport()->width());
+        QCOMPARE(w.resultList->horizontalScrollBar()->maximum(), 0);
         form.resize(536, 457);
         QCoreApplication::processEvents();
-        QVERIFY(columnsWidth(w.ListView1) <= w.ListView1->viewport()->width());
-        QVERIFY(w.ListView1->columnWidth(0) >= 300);
+        QVERIFY(columnsWidth(w.resultList) <= w.resultList->viewport()->width());
+        QVERIFY(w.resultList->columnWidth(0) >= 300);
     }
 
     void windowSizeIsKept()
@@ -103,13 +103,13 @@ private slots:
         TestServices t;
         auto services = t.services();
         {
-            Form2 form(services);
+            ResultsWindow form(services);
             form.show();
             form.resize(700, 600);
             form.hide();
         }
         QCOMPARE(t.settings.values().value("ResultsWindowSize"), QString("700x600"));
-        Form2 again(services);
+        ResultsWindow again(services);
         QCOMPARE(again.size(), QSize(700, 600));
     }
 
@@ -118,7 +118,7 @@ private slots:
         QTemporaryDir temp;
         TestServices t;
         auto services = t.services();
-        Form2 form(services);
+        ResultsWindow form(services);
         form.setMessageTitle("Velmora");
         int ended = 0;
         form.setEndProgramHandler([&] { ++ended; });
@@ -150,15 +150,15 @@ private slots:
         QTemporaryDir temp;
         TestServices t;
         auto services = t.services();
-        Form2 form(services);
+        ResultsWindow form(services);
         form.setEndProgramHandler([] {});
         const QString reduced = temp.filePath("pelorn1.tif");
         writeFile(reduced);
         form.beginResults(nullptr);
         form.appendRow(row(temp.filePath("scan.tif"), reduced, true));
-        form.widgets().Text1->setText(temp.path());
-        QSignalSpy saved(&form, &Form2::saveEnded);
-        form.PushButton6_Click();
+        form.widgets().outputFolderText->setText(temp.path());
+        QSignalSpy saved(&form, &ResultsWindow::saveEnded);
+        form.saveResultsClicked();
         QVERIFY(saved.wait(30000));
         form.show();
         QVERIFY(form.close());
@@ -177,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForm2Window)
-#include "test_form2_window.moc"
+QTEST_MAIN(TestResultsWindowState)
+#include "test_resultswindow_state.moc"

@@ -1,8 +1,8 @@
 // The main window during a run: "Start Reducing" turns into "Stop", Escape
 // presses it; and the window's size kept from the last time.
 #include "ui/look/AnchoredLayout.h"
-#include "ui/main/Form1.h"
-#include "ui/main/Form1Anchors.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MainWindowAnchors.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -12,26 +12,26 @@ const char* const kStartCaption = "Start Reducing";
 const char* const kStopCaption = "Stop";
 } // namespace
 
-void Form1::setRunning(bool running)
+void MainWindow::setRunning(bool running)
 {
     m_running = running;
-    m_ui.pushButton2->setText(QString::fromLatin1(running ? kStopCaption : kStartCaption));
+    m_ui.startReducingButton->setText(QString::fromLatin1(running ? kStopCaption : kStartCaption));
 }
 
 // Escape reaches the window from any control that does not take it itself.
-void Form1::keyPressEvent(QKeyEvent* event)
+void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && m_running) {
         event->accept();
-        PushButton2_Click();
+        startReducingClicked();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-void Form1::restoreWindowSize()
+void MainWindow::restoreWindowSize()
 {
-    auto* layout = anchorForm1Layout(this, m_ui);
+    auto* layout = anchorMainWindowLayout(this, m_ui);
     layout->restoreSize(m_settings.mainWindowSize());
     layout->setSizeKeeper([this](const QSize& size) { m_settings.setMainWindowSize(size); });
 }

@@ -3,8 +3,8 @@
 // Small helpers shared by the main window's tests.
 
 #include "tests/support/TestFiles.h"
-#include "ui/main/Form1.h"
 #include "ui/main/JobListView.h"
+#include "ui/main/MainWindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,22 +18,22 @@
 
 namespace kit {
 
-inline QTreeWidget* listOf(Form1& form)
+inline QTreeWidget* listOf(MainWindow& form)
 {
     return form.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
 }
 
-inline QComboBox* comboOf(Form1& form)
+inline QComboBox* comboOf(MainWindow& form)
 {
     return form.findChild<QComboBox*>(QStringLiteral("Combo1"));
 }
 
-inline QPushButton* button(Form1& form, const char* name)
+inline QPushButton* button(MainWindow& form, const char* name)
 {
     return form.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-inline void selectRow(Form1& form, int row)
+inline void selectRow(MainWindow& form, int row)
 {
     QTreeWidget* list = listOf(form);
     list->setCurrentItem(list->topLevelItem(row));
@@ -41,7 +41,7 @@ inline void selectRow(Form1& form, int row)
 
 // Sends one mouse event to the list's entry area, at pos within it and with the
 // given screen row.
-inline void mouseOnList(Form1& form, QEvent::Type type, const QPoint& pos, int screenY = 340,
+inline void mouseOnList(MainWindow& form, QEvent::Type type, const QPoint& pos, int screenY = 340,
     Qt::MouseButtons held = Qt::LeftButton)
 {
     QWidget* viewport = listOf(form)->viewport();
@@ -50,14 +50,14 @@ inline void mouseOnList(Form1& form, QEvent::Type type, const QPoint& pos, int s
     QCoreApplication::sendEvent(viewport, &event);
 }
 
-inline QPoint centreOfRow(Form1& form, int row)
+inline QPoint centreOfRow(MainWindow& form, int row)
 {
     QTreeWidget* list = listOf(form);
     return list->visualItemRect(list->topLevelItem(row)).center();
 }
 
 // A point in the list's entry area below the last entry.
-inline QPoint belowLastRow(Form1& form)
+inline QPoint belowLastRow(MainWindow& form)
 {
     QWidget* viewport = listOf(form)->viewport();
     return QPoint(20, viewport->height() - 3);

@@ -1,6 +1,7 @@
-#include "ui/main/Form1.h"
+#include "ui/main/MainWindow.h"
 
 #include "engine/FolderFiles.h"
+#include "engine/LegacyNames.h"
 #include "engine/MakerPages.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
@@ -23,12 +24,12 @@
 #include <QPushButton>
 #include <QScreen>
 
-Form1::Form1(const Services& services, QWidget* parent)
+MainWindow::MainWindow(const Services& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
     , m_settings(services.settings)
-    , m_ui(buildForm1Layout(this))
-    , m_jobs(std::make_unique<JobList>(m_ui.listView1))
+    , m_ui(buildMainWindowLayout(this))
+    , m_jobs(std::make_unique<JobList>(m_ui.jobListView))
     , m_drag(std::make_unique<DragReorder>(*m_jobs))
     , m_pointer(new PointerConvention(this))
     , m_endProgram([] { QCoreApplication::exit(0); })
@@ -37,7 +38,7 @@ Form1::Form1(const Services& services, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m_pointer->addPlainWidget(this);
-    m_pointer->addPlainWidget(m_ui.frame1);
+    m_pointer->addPlainWidget(m_ui.methodFrame);
     for (QPushButton* button : m_ui.pushButtons())
         m_pointer->addHandWidget(button);
     restoreWindowSize();
@@ -46,72 +47,72 @@ Form1::Form1(const Services& services, QWidget* parent)
     connectHandlers();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::connectHandlers()
+void MainWindow::connectHandlers()
 {
-    connect(m_ui.pushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
-    connect(m_ui.pushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
-    connect(m_ui.pushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
-    connect(m_ui.pushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
-    connect(m_ui.pushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
-    connect(m_ui.pushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
-    connect(m_ui.combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
-    JobListView* list = m_ui.listView1;
-    connect(list, &JobListView::deleteKeyPressed, this, &Form1::ListView1_KeyDown);
-    connect(list, &JobListView::doubleClicked, this, &Form1::ListView1_DblClick);
-    connect(list, &JobListView::pathsDropped, this, &Form1::ListView1_OLEDragDrop);
-    connect(list, &JobListView::mousePressed, this, &Form1::ListView1_MouseDown);
-    connect(list, &JobListView::mouseMoved, this, &Form1::ListView1_MouseMove);
-    connect(list, &JobListView::mouseReleased, this, &Form1::ListView1_MouseUp);
+    connect(m_ui.addFilesButton, &QPushButton::clicked, this, &MainWindow::addFilesClicked);
+    connect(m_ui.startReducingButton, &QPushButton::clicked, this, &MainWindow::startReducingClicked);
+    connect(m_ui.addAllInFolderButton, &QPushButton::clicked, this, &MainWindow::addAllInFolderClicked);
+    connect(m_ui.helpButton, &QPushButton::clicked, this, &MainWindow::helpClicked);
+    connect(m_ui.clearListButton, &QPushButton::clicked, this, &MainWindow::clearListClicked);
+    connect(m_ui.loadSamplesButton, &QPushButton::clicked, this, &MainWindow::loadSamplesClicked);
+    connect(m_ui.methodList, &QComboBox::currentIndexChanged, this, &MainWindow::methodChosen);
+    JobListView* list = m_ui.jobListView;
+    connect(list, &JobListView::deleteKeyPressed, this, &MainWindow::listDeleteKeyPressed);
+    connect(list, &JobListView::doubleClicked, this, &MainWindow::listDoubleClicked);
+    connect(list, &JobListView::pathsDropped, this, &MainWindow::pathsDroppedOnList);
+    connect(list, &JobListView::mousePressed, this, &MainWindow::listMousePressed);
+    connect(list, &JobListView::mouseMoved, this, &MainWindow::listMouseMoved);
+    connect(list, &JobListView::mouseReleased, this, &MainWindow::listMouseReleased);
 }
 
-QStringList Form1::jobEntries() const
+QStringList MainWindow::jobEntries() const
 {
     return m_jobs->entries();
 }
-void Form1::appendJobEntry(const QString& path)
+void MainWindow::appendJobEntry(const QString& path)
 {
     m_jobs->append(path);
 }
-int Form1::selectedMethodPosition() const
+int MainWindow::selectedMethodPosition() const
 {
-    return m_ui.combo1->currentIndex();
+    return m_ui.methodList->currentIndex();
 }
-QProgressBar* Form1::progressBar() const
+QProgressBar* MainWindow::progressBar() const
 {
-    return m_ui.progressBar1;
+    return m_ui.progressBar;
 }
-bool Form1::isBusy() const
+bool MainWindow::isBusy() const
 {
     return m_pointer->isBusy();
 }
-void Form1::setBusy(bool busy)
+void MainWindow::setBusy(bool busy)
 {
     m_pointer->setBusy(busy);
 }
-PointerKind Form1::pointerKind() const
+PointerKind MainWindow::pointerKind() const
 {
     return m_pointer->kind();
 }
-void Form1::setStartReducingHandler(std::function<void()> handler)
+void MainWindow::setStartReducingHandler(std::function<void()> handler)
 {
     m_startReducing = std::move(handler);
 }
-void Form1::setCloseHandler(std::function<void()> handler)
+void MainWindow::setCloseHandler(std::function<void()> handler)
 {
     m_onClose = std::move(handler);
 }
-void Form1::setProgramEnder(std::function<void()> ender)
+void MainWindow::setProgramEnder(std::function<void()> ender)
 {
     m_endProgram = std::move(ender);
 }
-void Form1::setRandomSource(std::function<double()> source)
+void MainWindow::setRandomSource(std::function<double()> source)
 {
     m_random = std::move(source);
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     if (m_onClose)
@@ -120,9 +121,9 @@ void Form1::closeEvent(QCloseEvent* event)
         m_endProgram();
 }
 
-void Form1::PushButton1_Click()
+void MainWindow::addFilesClicked()
 {
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form1.PushButton1_Click"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::addFilesLocation));
     QStringList chosen;
     try {
         chosen = m_services.dialogs.openFiles(
@@ -142,57 +143,57 @@ void Form1::PushButton1_Click()
     adding.reportSkipped(m_services.dialogs, this, m_shortTitle);
 }
 
-void Form1::PushButton2_Click()
+void MainWindow::startReducingClicked()
 {
     if (m_startReducing)
         m_startReducing();
 }
 
-void Form1::PushButton3_Click()
+void MainWindow::addAllInFolderClicked()
 {
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form1.PushButton3_Click"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::addAllInFolderLocation));
     JobAdding adding(*m_jobs);
     const AddAllTarget target { this, m_shortTitle, [this](bool busy) { setBusy(busy); }, adding.adder() };
     addAllFilesInFolder(m_services, m_settings, trap, target);
     adding.reportSkipped(m_services.dialogs, this, m_shortTitle);
 }
 
-void Form1::PushButton5_Click()
+void MainWindow::helpClicked()
 {
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form1.PushButton5_Click"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::helpLocation));
     trap.step([&] { m_services.dialogs.message(this, m_shortTitle, helpMessageText()); });
 }
 
-void Form1::PushButton7_Click()
+void MainWindow::clearListClicked()
 {
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form1.PushButton7_Click"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::clearListLocation));
     trap.step([&] { m_jobs->clear(isBusy()); });
 }
 
-void Form1::PushButton8_Click()
+void MainWindow::loadSamplesClicked()
 {
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form1.PushButton8_Click"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::loadSamplesLocation));
     trap.step([&] { LoadSampleFiles(*m_jobs, m_settings, m_services, this, m_shortTitle); });
 }
 
-void Form1::Combo1_Click(int index)
+void MainWindow::methodChosen(int index)
 {
-    m_settings.setCombo(QString::number(index));
-    m_ui.combo1->setToolTip(m_ui.combo1->itemData(index, Qt::ToolTipRole).toString());
+    m_settings.setMethodPosition(index);
+    m_ui.methodList->setToolTip(m_ui.methodList->itemData(index, Qt::ToolTipRole).toString());
 }
 
-void Form1::ListView1_KeyDown()
+void MainWindow::listDeleteKeyPressed()
 {
     m_jobs->removeSelected(isBusy());
 }
-void Form1::ListView1_DblClick()
+void MainWindow::listDoubleClicked()
 {
     m_jobs->removeSelected(isBusy());
 }
 
-void Form1::ListView1_OLEDragDrop(const QStringList& paths)
+void MainWindow::pathsDroppedOnList(const QStringList& paths)
 {
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form1.ListView1_OLEDragDrop"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::dropOnListLocation));
     JobAdding adding(*m_jobs);
     FolderTreeContext context { m_services.pump, m_services.dialogs, this, trap, adding.adder() };
     for (const QString& path : paths) {
@@ -204,26 +205,26 @@ void Form1::ListView1_OLEDragDrop(const QStringList& paths)
     adding.reportSkipped(m_services.dialogs, this, m_shortTitle);
 }
 
-void Form1::ListView1_MouseDown(bool onEntry)
+void MainWindow::listMousePressed(bool onEntry)
 {
     m_drag->buttonPressed();
     if (!onEntry)
         return;
-    m_ui.listView1->viewport()->setCursor(loadDragPointer(m_services.folders.programFolder()));
+    m_ui.jobListView->viewport()->setCursor(loadDragPointer(m_services.folders.programFolder()));
     m_drag->entryClicked();
 }
 
-void Form1::ListView1_MouseMove(const QPoint& viewportPos, int screenY)
+void MainWindow::listMouseMoved(const QPoint& viewportPos, int screenY)
 {
     m_pointer->pointerOverPlainControl();
     if (!m_drag->isButtonDown())
         return;
-    QTreeWidgetItem* target = m_ui.listView1->itemAt(viewportPos);
-    m_drag->step(target ? m_ui.listView1->indexOfTopLevelItem(target) : -1, screenY);
+    QTreeWidgetItem* target = m_ui.jobListView->itemAt(viewportPos);
+    m_drag->step(target ? m_ui.jobListView->indexOfTopLevelItem(target) : -1, screenY);
 }
 
-void Form1::ListView1_MouseUp()
+void MainWindow::listMouseReleased()
 {
     m_drag->buttonReleased();
-    m_ui.listView1->viewport()->unsetCursor();
+    m_ui.jobListView->viewport()->unsetCursor();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-struct Form1Controls;
+struct MainWindowControls;
 class AnchoredLayout;
 class QWidget;
 
 // Lets the main window grow: the job list takes the extra height and every
 // control the extra width (the paired buttons half each); the job column
 // follows the list. Owned by form.
-AnchoredLayout* anchorForm1Layout(QWidget* form, const Form1Controls& controls);
+AnchoredLayout* anchorMainWindowLayout(QWidget* form, const MainWindowControls& controls);

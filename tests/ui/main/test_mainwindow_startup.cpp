@@ -7,8 +7,8 @@
 #include "engine/ShortTitle.h"
 #include "engine/TextScramble.h"
 #include "tests/support/TestServices.h"
-#include "tests/ui/main/Form1TestKit.h"
-#include "ui/main/Form1Layout.h"
+#include "tests/ui/main/MainWindowTestKit.h"
+#include "ui/main/MainWindowLayout.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -20,7 +20,7 @@
 
 using Kind = ScriptedDialogs::Kind;
 
-class TestForm1Startup : public QObject {
+class TestMainWindowStartup : public QObject {
     Q_OBJECT
 
 private slots:
@@ -32,8 +32,8 @@ private slots:
         testfiles::writeFile(program.path() + "/Samples/one.tif");
         TestServices t;
         t.folders.program = program.path();
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
 
         QCOMPARE(kit::comboOf(form)->count(), 8);
         QStringList shownCaptions;
@@ -53,16 +53,16 @@ private slots:
     {
         TestServices t;
         t.folders.program = QStringLiteral("/nonexistent/velmora");
-        Form1 first(t.services());
-        first.Form_Load();
+        MainWindow first(t.services());
+        first.startUp();
         QVERIFY(t.settings.contains("Snapshot"));
         QCOMPARE(t.settings.values().value("Snapshot"), QString());
 
         QTemporaryDir program;
         testfiles::writeFile(program.path() + "/Samples/a.tif");
         t.folders.program = program.path();
-        Form1 second(t.services());
-        second.Form_Load();
+        MainWindow second(t.services());
+        second.startUp();
         QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
             program.path() + "/Samples/a.tif");
     }
@@ -74,8 +74,8 @@ private slots:
         TestServices t;
         t.folders.program = program.path();
         t.settings.write("Snapshot", ScrambleText("/old/Samples/a.tif", kScrambleKey));
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
             QString("/old/Samples/a.tif"));
     }
@@ -104,8 +104,8 @@ private slots:
         QFETCH(QString, failure);
         TestServices t;
         t.settings.write("Combo", stored);
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
 
         QCOMPARE(form.selectedMethodPosition(), selected);
         const QStringList errors = t.dialogs.errorTexts();
@@ -123,8 +123,8 @@ private slots:
     void everySelectionChangeIsStored()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         kit::comboOf(form)->setCurrentIndex(5);
         QCOMPARE(t.settings.values().value("Combo"), QString("5"));
         kit::comboOf(form)->setCurrentIndex(0);
@@ -134,8 +134,8 @@ private slots:
     void captionAndColumn()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         QCOMPARE(form.windowTitle(), QString("Velmora"));
         // The program's own icon, carried inside the program.
         QVERIFY(QFile::exists(":/velmora/velmora.png"));
@@ -154,8 +154,8 @@ private slots:
     void progressBarShowsItsTextAsSet()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         QCOMPARE(form.progressBar()->text(), QString("Progress Bar"));
         // A file name with Qt's %p/%v/%m placeholders must not be expanded.
         form.progressBar()->setValue(50);
@@ -166,8 +166,8 @@ private slots:
     void columnCanBeWidenedPastTheList()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         form.appendJobEntry("/a/very/long/path/" + QString(200, 'x') + ".tif");
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -182,8 +182,8 @@ private slots:
     void helpMessage()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         kit::button(form, "PushButton5")->click();
         QCOMPARE(t.dialogs.shown.size(), 1);
         const ScriptedDialogs::Shown& box = t.dialogs.shown[0];
@@ -211,9 +211,9 @@ private slots:
         QFETCH(double, uniform);
         QFETCH(bool, opened);
         TestServices t;
-        Form1 form(t.services());
+        MainWindow form(t.services());
         form.setRandomSource([uniform] { return uniform; });
-        form.Form_Load();
+        form.startUp();
         QCOMPARE(t.shell.openedUrls, opened ? QStringList { kHomePageAddress } : QStringList {});
         QVERIFY(t.dialogs.shown.isEmpty());
     }
@@ -267,8 +267,8 @@ private slots:
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         QCOMPARE(form.size(), QSize(536, 411));
         QCOMPARE(form.minimumSize(), QSize(536, 411)); // the designed size is the default and the least
         QWidget* control = form.findChild<QWidget*>(name);
@@ -289,8 +289,8 @@ private slots:
     void windowLook()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         QCOMPARE(form.font().family(), QString("Arial"));
         QCOMPARE(form.font().pointSizeF(), 9.0);
         QVERIFY(form.font().bold());
@@ -304,8 +304,8 @@ private slots:
     void tabOrder()
     {
         TestServices t;
-        Form1 form(t.services());
-        form.Form_Load();
+        MainWindow form(t.services());
+        form.startUp();
         const QStringList expected { "ListView1", "Combo1", "PushButton5", "PushButton1", "PushButton3",
             "PushButton7", "PushButton8", "PushButton2" };
         QStringList order;
@@ -322,16 +322,16 @@ private slots:
     void closingRunsTheCloseHandlerThenEndsTheProgram()
     {
         TestServices t;
-        Form1 form(t.services());
+        MainWindow form(t.services());
         QStringList calls;
         form.setCloseHandler([&] { calls.append("close handler"); });
         form.setProgramEnder([&] { calls.append("end"); });
-        form.Form_Load();
+        form.startUp();
         form.show();
         form.close();
         QCOMPARE(calls, (QStringList { "close handler", "end" }));
     }
 };
 
-QTEST_MAIN(TestForm1Startup)
-#include "test_form1_startup.moc"
+QTEST_MAIN(TestMainWindowStartup)
+#include "test_mainwindow_startup.moc"

@@ -3,9 +3,9 @@
 #include "engine/image/ConverterImage.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/results/FakeMainWindow.h"
-#include "ui/results/Form2.h"
 #include "ui/results/MainWindowPort.h"
-#include "ui/results/StartReducing.h"
+#include "ui/results/ReductionController.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +85,7 @@ struct Fixture {
     FakeMainWindow main;
     MainWindowAdapter<FakeMainWindow> port { main };
     QByteArray image;
-    StartReducing starter { port, services, [this] { return image; }, QStringLiteral("Velmora") };
+    ReductionController starter { port, services, [this] { return image; }, QStringLiteral("Velmora") };
 
     explicit Fixture(const QByteArray& converterImage)
         : image(converterImage)
@@ -93,9 +93,9 @@ struct Fixture {
         t.folders.temp = temp.path();
         main.show();
     }
-    QTreeWidget* list() const { return starter.resultsWindow()->widgets().ListView1; }
+    QTreeWidget* list() const { return starter.resultsWindow()->widgets().resultList; }
     // Waits until the run has ended and the results window is shown.
-    Form2* resultsShown()
+    ResultsWindow* resultsShown()
     {
         const bool shown = QTest::qWaitFor(
             [this] { return starter.resultsWindow() && starter.resultsWindow()->isVisible(); }, 60000);
@@ -103,16 +103,16 @@ struct Fixture {
     }
 };
 
-bool waitForSave(Form2* results)
+bool waitForSave(ResultsWindow* results)
 {
-    QSignalSpy ended(results, &Form2::saveEnded);
+    QSignalSpy ended(results, &ResultsWindow::saveEnded);
     return ended.wait(30000);
 }
 
 } // namespace
 
 // "Start Reducing" from the job list to the results window.
-class TestStartReducing : public QObject {
+class TestReductionController : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -125,7 +125,7 @@ private slots:
     {
         Fixture f(kCopyingConverter);
         f.main.bar->setValue(40);
-        f.starter.PushButton2_Click();
+        f.starter.startReducingClicked();
         const auto shown = f.t.dialogs.shown;
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().kind, ScriptedDialogs::Kind::Message);
@@ -159,10 +159,10 @@ private slots:
             QTimer::singleShot(0, f.main.bar, [&] { texts.append(f.main.bar->format()); });
         });
 
-        f.starter.PushButton2_Click();
+        f.starter.startReducingClicked();
         QVERIFY(f.starter.isRunning()); // the click returns while the run goes on
         QCOMPARE(f.main.busyChanges, QList<bool> { true });
-        Form2* results = f.resultsShown();
+        ResultsWindow* results = f.resultsShown();
 
         QVERIFY2(f.t.dialogs.shown.isEmpty(), qPrintable(f.t.dialogs.errorTexts().join(QLatin1Char('\n'))));
         QVERIFY(results);
@@ -181,7 +181,7 @@ private slots:
         const QStringList inputs { a, bad, b };
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(f.list()->topLevelItem(i)->text(0), inputs.at(i));
-            QCOMPARE(f.list()->topLevelItem(i)->text(1), FormatFileSize(FileSize2(inputs.at(i))));
+            QCOMPARE(f.list()->topLevelItem(i)->text(1), FormatFileSize(fileSizeBytes(inputs.at(i))));
             QVERIFY(!f.list()->topLevelItem(i)->text(1).isEmpty());
         }
         const QStringList folders = runFolders(f.temp.path());
@@ -193,7 +193,7 @@ private slots:
             QVERIFY(QRegularExpression(QStringLiteral("^pelorn[1-9]{8}\\.tif$"))
                         .match(QFileInfo(reduced).fileName())
                         .hasMatch());
-            QCOMPARE(f.list()->topLevelItem(i)->text(2), FormatFileSize(FileSize2(reduced)));
+            QCOMPARE(f.list()->topLevelItem(i)->text(2), FormatFileSize(fileSizeBytes(reduced)));
             QCOMPARE(compressionOf(reduced), QStringLiteral("LZW"));
             QVERIFY(f.list()->topLevelItem(i)->toolTip(2).contains(QRegularExpression(
                 QStringLiteral("^(\u2212\\d+ %|larger than the original \\(\\+\\d+ %\\))$"))));
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(runFolder + QStringLiteral("/nconvert")));
         QCOMPARE(QDir(runFolder).entryList({ QStringLiteral("pelorn*") }, QDir::Files).size(), 2);
 
-        results->PushButton8_Click();
+        results->backClicked();
         QVERIFY(runFolders(f.temp.path()).isEmpty());
         QVERIFY(f.main.isVisible());
     }
@@ -232,9 +232,9 @@ private slots:
             // A second press during the run would stop it (the button reads "Stop"); tested with the real
             // window.
         };
-        f.starter.PushButton2_Click();
+        f.starter.startReducingClicked();
 
-        Form2* results = f.resultsShown();
+        ResultsWindow* results = f.resultsShown();
         QVERIFY(results);
         QCOMPARE(busyCalls, 2);
         QCOMPARE(results->rows().size(), 3);
@@ -245,10 +245,10 @@ private slots:
         }
 
         // Saving over the originals: each original gets its own reduced file.
-        QTest::mouseClick(results->widgets().Option2, Qt::LeftButton);
-        QTest::mouseClick(results->widgets().Option4, Qt::LeftButton);
+        QTest::mouseClick(results->widgets().saveBesideOriginalOption, Qt::LeftButton);
+        QTest::mouseClick(results->widgets().sameNameOption, Qt::LeftButton);
         f.t.dialogs.yesNoAnswers.enqueue(true);
-        results->PushButton6_Click();
+        results->saveResultsClicked();
         QVERIFY(waitForSave(results));
         QCOMPARE(f.t.dialogs.shownOf(ScriptedDialogs::Kind::Question).size(), 1);
         for (const QString& input : inputs)
@@ -264,17 +264,17 @@ private slots:
         writeFile(one, "1");
         writeFile(two, "22");
         f.main.entries = { one, two };
-        f.starter.PushButton2_Click();
-        Form2* results = f.resultsShown();
+        f.starter.startReducingClicked();
+        ResultsWindow* results = f.resultsShown();
         QVERIFY(results);
-        QTest::mouseClick(results->widgets().Option4, Qt::LeftButton);
-        results->PushButton8_Click();
+        QTest::mouseClick(results->widgets().sameNameOption, Qt::LeftButton);
+        results->backClicked();
         f.main.entries = { two };
-        f.starter.PushButton2_Click();
+        f.starter.startReducingClicked();
         QCOMPARE(f.resultsShown(), results); // created once
         QCOMPARE(results->rows().size(), 1);
         QCOMPARE(f.list()->topLevelItemCount(), 1);
-        QVERIFY(results->widgets().Option4->isChecked());
+        QVERIFY(results->widgets().sameNameOption->isChecked());
         QCOMPARE(runFolders(f.temp.path()).size(), 1);
     }
 
@@ -286,7 +286,7 @@ private slots:
         const QString input = f.temp.filePath(QStringLiteral("one.tif"));
         writeFile(input, "1234");
         f.main.entries = { input, input };
-        f.starter.PushButton2_Click();
+        f.starter.startReducingClicked();
         QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
         f.starter.mainWindowClosing();
 
@@ -307,8 +307,8 @@ private slots:
         const QString input = f.temp.filePath(QStringLiteral("one.tif"));
         writeFile(input, "1234");
         f.main.entries = { input, input };
-        f.starter.PushButton2_Click();
-        Form2* results = f.resultsShown();
+        f.starter.startReducingClicked();
+        ResultsWindow* results = f.resultsShown();
         QVERIFY(results);
         const QStringList errors = f.t.dialogs.errorTexts();
         QCOMPARE(errors.size(), 1);
@@ -322,5 +322,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartReducing)
-#include "test_startreducing.moc"
+QTEST_MAIN(TestReductionController)
+#include "test_reductioncontroller.moc"

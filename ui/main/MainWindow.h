@@ -3,7 +3,7 @@
 #include "engine/AppSettings.h"
 #include "platform/Services.h"
 #include "ui/look/PointerConvention.h"
-#include "ui/main/Form1Layout.h"
+#include "ui/main/MainWindowLayout.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -16,15 +16,15 @@ class QProgressBar;
 
 // The main window: the job list, the method choice, the buttons that fill and
 // clear the list, "Start Reducing" and the progress bar.
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // The services are copied (they hold references to the platform objects).
-    explicit Form1(const Services& services, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(const Services& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The start-up sequence; call once, before show().
-    void Form_Load();
+    void startUp();
 
     QStringList jobEntries() const;
     void appendJobEntry(const QString& path);
@@ -52,19 +52,19 @@ protected:
 
 private:
     void connectHandlers();
-    void PushButton1_Click();
-    void PushButton2_Click();
-    void PushButton3_Click();
-    void PushButton5_Click();
-    void PushButton7_Click();
-    void PushButton8_Click();
-    void Combo1_Click(int index);
-    void ListView1_KeyDown();
-    void ListView1_DblClick();
-    void ListView1_OLEDragDrop(const QStringList& paths);
-    void ListView1_MouseDown(bool onEntry);
-    void ListView1_MouseMove(const QPoint& viewportPos, int screenY);
-    void ListView1_MouseUp();
+    void addFilesClicked();
+    void startReducingClicked();
+    void addAllInFolderClicked();
+    void helpClicked();
+    void clearListClicked();
+    void loadSamplesClicked();
+    void methodChosen(int index);
+    void listDeleteKeyPressed();
+    void listDoubleClicked();
+    void pathsDroppedOnList(const QStringList& paths);
+    void listMousePressed(bool onEntry);
+    void listMouseMoved(const QPoint& viewportPos, int screenY);
+    void listMouseReleased();
 
     void restoreWindowSize();
 
@@ -75,7 +75,7 @@ private:
 
     Services m_services;
     AppSettings m_settings;
-    Form1Controls m_ui;
+    MainWindowControls m_ui;
     std::unique_ptr<JobList> m_jobs;
     std::unique_ptr<DragReorder> m_drag;
     PointerConvention* m_pointer;

@@ -1,6 +1,6 @@
 #include "platform/QtSettingsStore.h"
 #include "tests/support/TestServices.h"
-#include "ui/results/Form2.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ QString settingsValue(const TestServices& t, const char* key)
 } // namespace
 
 // The results window: layout, options and their settings, browsing.
-class TestForm2 : public QObject {
+class TestResultsWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -53,7 +53,7 @@ private slots:
         QFETCH(QRect, twips);
         TestServices t;
         auto services = t.services();
-        Form2 form(services);
+        ResultsWindow form(services);
         QCOMPARE(form.size(), QSize(536, 457));
         auto* widget = form.findChild<QWidget*>(name);
         QVERIFY(widget);
@@ -66,29 +66,30 @@ private slots:
     {
         TestServices t;
         auto services = t.services();
-        Form2 form(services);
+        ResultsWindow form(services);
         QCOMPARE(form.windowTitle(), QStringLiteral("Velmora"));
-        QTreeWidget* list = form.widgets().ListView1;
+        QTreeWidget* list = form.widgets().resultList;
         QCOMPARE(list->headerItem()->text(0), QStringLiteral("Preview"));
         QCOMPARE(list->headerItem()->text(1), QStringLiteral("Size Before"));
         QCOMPARE(list->headerItem()->text(2), QStringLiteral("Size After"));
         QCOMPARE(list->columnWidth(0), 333);
         QCOMPARE(list->columnWidth(1), 87);
         QCOMPARE(list->columnWidth(2), 87);
-        QCOMPARE(form.widgets().Frame3->title(), QStringLiteral("Output Filename"));
-        QCOMPARE(form.widgets().Frame5->title(), QStringLiteral("Save Option"));
-        QCOMPARE(form.widgets().Option3->text(), QStringLiteral("Save x.tif as x-reduced.tif"));
-        QCOMPARE(form.widgets().Option4->text(), QStringLiteral("Save x.tiff as x.tiff"));
-        QCOMPARE(form.widgets().Option1->text(), QStringLiteral("Save results to this folder:"));
-        QCOMPARE(form.widgets().Option2->text(), QStringLiteral("Save results in folder of original file"));
-        QCOMPARE(form.widgets().PushButton6->text(), QStringLiteral("Save Results"));
-        QCOMPARE(form.widgets().PushButton7->text(), QStringLiteral("..."));
-        QCOMPARE(form.widgets().PushButton8->text(), QStringLiteral("< Back"));
+        QCOMPARE(form.widgets().namingFrame->title(), QStringLiteral("Output Filename"));
+        QCOMPARE(form.widgets().destinationFrame->title(), QStringLiteral("Save Option"));
+        QCOMPARE(form.widgets().reducedNameOption->text(), QStringLiteral("Save x.tif as x-reduced.tif"));
+        QCOMPARE(form.widgets().sameNameOption->text(), QStringLiteral("Save x.tiff as x.tiff"));
+        QCOMPARE(form.widgets().saveIntoFolderOption->text(), QStringLiteral("Save results to this folder:"));
+        QCOMPARE(form.widgets().saveBesideOriginalOption->text(),
+            QStringLiteral("Save results in folder of original file"));
+        QCOMPARE(form.widgets().saveResultsButton->text(), QStringLiteral("Save Results"));
+        QCOMPARE(form.widgets().browseButton->text(), QStringLiteral("..."));
+        QCOMPARE(form.widgets().backButton->text(), QStringLiteral("< Back"));
         QCOMPARE(list->font().family(), QStringLiteral("Arial"));
         QVERIFY(list->font().bold());
         QCOMPARE(list->font().pointSizeF(), 9.0);
-        QCOMPARE(form.widgets().PushButton6->font().pointSizeF(), 11.25);
-        QVERIFY(form.widgets().PushButton6->font().bold());
+        QCOMPARE(form.widgets().saveResultsButton->font().pointSizeF(), 11.25);
+        QVERIFY(form.widgets().saveResultsButton->font().bold());
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     }
@@ -109,13 +110,13 @@ private slots:
         t.folders.home = home.path();
         t.folders.desktop = home.filePath(QStringLiteral("Desktop"));
         auto services = t.services();
-        Form2 form(services);
+        ResultsWindow form(services);
         const QString expected = (hasDesktop ? t.folders.desktop : home.path()) + QLatin1Char('/');
-        QCOMPARE(form.widgets().Text1->text(), expected);
+        QCOMPARE(form.widgets().outputFolderText->text(), expected);
         QCOMPARE(settingsValue(t, "Output Folder"), expected);
-        QVERIFY(form.widgets().Option1->isChecked());
-        QVERIFY(form.widgets().Option3->isChecked());
-        QVERIFY(form.widgets().Frame1->isEnabled());
+        QVERIFY(form.widgets().saveIntoFolderOption->isChecked());
+        QVERIFY(form.widgets().reducedNameOption->isChecked());
+        QVERIFY(form.widgets().outputFolderFrame->isEnabled());
         QVERIFY(t.dialogs.shown.isEmpty());
     }
 
@@ -142,28 +143,28 @@ private slots:
         t.settings.write(QStringLiteral("Option1"), option1);
         t.settings.write(QStringLiteral("Option2"), option2);
         auto services = t.services();
-        Form2 form(services);
-        QCOMPARE(form.widgets().Option1->isChecked(), folderChosen);
-        QCOMPARE(form.widgets().Option2->isChecked(), !folderChosen);
-        QCOMPARE(form.widgets().Frame1->isEnabled(), folderChosen);
-        QCOMPARE(form.widgets().Text1->isEnabled(), folderChosen);
-        QCOMPARE(form.widgets().PushButton7->isEnabled(), folderChosen);
+        ResultsWindow form(services);
+        QCOMPARE(form.widgets().saveIntoFolderOption->isChecked(), folderChosen);
+        QCOMPARE(form.widgets().saveBesideOriginalOption->isChecked(), !folderChosen);
+        QCOMPARE(form.widgets().outputFolderFrame->isEnabled(), folderChosen);
+        QCOMPARE(form.widgets().outputFolderText->isEnabled(), folderChosen);
+        QCOMPARE(form.widgets().browseButton->isEnabled(), folderChosen);
     }
 
     void clickingADestinationStoresBoth()
     {
         TestServices t;
         auto services = t.services();
-        Form2 form(services);
+        ResultsWindow form(services);
         form.show();
-        QTest::mouseClick(form.widgets().Option2, Qt::LeftButton);
+        QTest::mouseClick(form.widgets().saveBesideOriginalOption, Qt::LeftButton);
         QCOMPARE(settingsValue(t, "Option1"), QStringLiteral("False"));
         QCOMPARE(settingsValue(t, "Option2"), QStringLiteral("True"));
-        QVERIFY(!form.widgets().Frame1->isEnabled());
-        QTest::mouseClick(form.widgets().Option1, Qt::LeftButton);
+        QVERIFY(!form.widgets().outputFolderFrame->isEnabled());
+        QTest::mouseClick(form.widgets().saveIntoFolderOption, Qt::LeftButton);
         QCOMPARE(settingsValue(t, "Option1"), QStringLiteral("True"));
         QCOMPARE(settingsValue(t, "Option2"), QStringLiteral("False"));
-        QVERIFY(form.widgets().Frame1->isEnabled());
+        QVERIFY(form.widgets().outputFolderFrame->isEnabled());
     }
 
     void browsingSetsTheFolder_data()
@@ -185,13 +186,13 @@ private slots:
         t.settings.write(QStringLiteral("LastFolderDot"), QStringLiteral("/data/last"));
         t.dialogs.folderAnswers.enqueue(picked);
         auto services = t.services();
-        Form2 form(services);
-        form.PushButton7_Click();
+        ResultsWindow form(services);
+        form.browseOutputFolderClicked();
         const auto asked = t.dialogs.shownOf(ScriptedDialogs::Kind::PickFolder);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().title, QStringLiteral("Please select folder:"));
         QCOMPARE(asked.first().extra, QStringLiteral("/data/last"));
-        QCOMPARE(form.widgets().Text1->text(), text);
+        QCOMPARE(form.widgets().outputFolderText->text(), text);
         QCOMPARE(settingsValue(t, "Output Folder"), text);
         QCOMPARE(settingsValue(t, "LastFolderDot"), picked);
     }
@@ -201,9 +202,9 @@ private slots:
         TestServices t;
         t.settings.write(QStringLiteral("Output Folder"), QStringLiteral("/typed/"));
         auto services = t.services();
-        Form2 form(services);
-        form.PushButton7_Click();
-        QCOMPARE(form.widgets().Text1->text(), QStringLiteral("/typed/"));
+        ResultsWindow form(services);
+        form.browseOutputFolderClicked();
+        QCOMPARE(form.widgets().outputFolderText->text(), QStringLiteral("/typed/"));
         QCOMPARE(settingsValue(t, "Output Folder"), QStringLiteral("/typed/"));
         QVERIFY(!t.settings.contains(QStringLiteral("LastFolderDot")));
     }
@@ -217,23 +218,23 @@ private slots:
         {
             QtSettingsStore store(ini);
             Services services { store, t.dialogs, t.shell, t.folders, t.pump };
-            Form2 first(services);
+            ResultsWindow first(services);
             first.show();
-            first.PushButton7_Click();
-            QTest::mouseClick(first.widgets().Option4, Qt::LeftButton);
-            QTest::mouseClick(first.widgets().Option2, Qt::LeftButton);
+            first.browseOutputFolderClicked();
+            QTest::mouseClick(first.widgets().sameNameOption, Qt::LeftButton);
+            QTest::mouseClick(first.widgets().saveBesideOriginalOption, Qt::LeftButton);
         }
         QtSettingsStore store(ini);
         Services services { store, t.dialogs, t.shell, t.folders, t.pump };
-        Form2 second(services);
-        QCOMPARE(second.widgets().Text1->text(), QStringLiteral("/picked/folder/"));
-        QVERIFY(second.widgets().Option2->isChecked());
-        QVERIFY(!second.widgets().Frame1->isEnabled());
-        QVERIFY(second.widgets().Option3->isChecked()); // the naming choice is not kept
+        ResultsWindow second(services);
+        QCOMPARE(second.widgets().outputFolderText->text(), QStringLiteral("/picked/folder/"));
+        QVERIFY(second.widgets().saveBesideOriginalOption->isChecked());
+        QVERIFY(!second.widgets().outputFolderFrame->isEnabled());
+        QVERIFY(second.widgets().reducedNameOption->isChecked()); // the naming choice is not kept
         QCOMPARE(store.read(QStringLiteral("LastFolderDot"), QString()), QStringLiteral("/picked/folder"));
         QCOMPARE(store.read(QStringLiteral("Option1"), QString()), QStringLiteral("False"));
     }
 };
 
-QTEST_MAIN(TestForm2)
-#include "test_form2.moc"
+QTEST_MAIN(TestResultsWindow)
+#include "test_resultswindow.moc"

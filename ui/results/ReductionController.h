@@ -5,25 +5,25 @@
 #include <functional>
 #include <memory>
 
-class Form2;
+class ResultsWindow;
 class MainWindowPort;
 class ReductionService;
 struct Services;
 
-// "Start Reducing" of the main window (PushButton2_Click): starts the run
+// "Start Reducing" of the main window (startReducingClicked): starts the run
 // service over a snapshot of the job list with the method chosen at that
 // moment, shows its progress on the main window's bar and its rows in the
 // results window (created on first use), and when the run has ended shows the
 // results window and hides the main window.
-class StartReducing {
+class ReductionController {
 public:
-    StartReducing(MainWindowPort& mainWindow, Services& services, std::function<QByteArray()> converterImage,
-        const QString& messageTitle);
-    ~StartReducing();
+    ReductionController(MainWindowPort& mainWindow, Services& services,
+        std::function<QByteArray()> converterImage, const QString& messageTitle);
+    ~ReductionController();
 
     // Returns at once; the run goes on through the service's signals. While a
     // run is going, stops it instead (the button then reads "Stop").
-    void PushButton2_Click();
+    void startReducingClicked();
     // Ends a running run early; the rows so far are shown as after any run.
     void stop();
     // The main window is closing: a running converter is killed and the run
@@ -31,11 +31,11 @@ public:
     void mainWindowClosing();
 
     bool isRunning() const;
-    Form2* resultsWindow() const { return m_results.get(); }
+    ResultsWindow* resultsWindow() const { return m_results.get(); }
     ReductionService* service() const { return m_service.get(); }
 
 private:
-    Form2& results();
+    ResultsWindow& results();
     void connectService();
     void runFinished();
 
@@ -43,6 +43,6 @@ private:
     Services& m_services;
     std::function<QByteArray()> m_converterImage;
     QString m_messageTitle;
-    std::unique_ptr<Form2> m_results;
+    std::unique_ptr<ResultsWindow> m_results;
     std::unique_ptr<ReductionService> m_service;
 };

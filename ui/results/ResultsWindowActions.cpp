@@ -1,11 +1,12 @@
 #include "engine/AppSettings.h"
+#include "engine/LegacyNames.h"
 #include "engine/RunFolder.h"
 #include "engine/SaveJob.h"
 #include "fs/PathHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
-#include "ui/results/Form2.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -23,25 +24,25 @@ QString withTrailingSeparator(const QString& folder)
 
 } // namespace
 
-void Form2::PushButton6_Click()
+void ResultsWindow::saveResultsClicked()
 {
     if (m_saveJob)
         return; // the button is disabled while a save runs
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton6_Click"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::saveResultsLocation));
     m_saveJob = new SaveJob(m_rows, saveOptions(), m_services.dialogs, this, m_messageTitle, this);
-    connect(m_saveJob, &SaveJob::finished, this, &Form2::saveFinished);
+    connect(m_saveJob, &SaveJob::finished, this, &ResultsWindow::saveFinished);
     setSaveRunning(true);
     trap.step([&] { m_saveJob->start(); });
 }
 
-void Form2::saveFinished(const SaveReport& report)
+void ResultsWindow::saveFinished(const SaveReport& report)
 {
     m_saveJob->deleteLater();
     m_saveJob = nullptr;
     setSaveRunning(false);
     if (report.end == SaveReport::End::Written && report.savedCount() > 0)
         m_saved = true;
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton6_Click"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::saveResultsLocation));
     trap.step([&] {
         if (report.end == SaveReport::End::FolderMissing)
             m_services.dialogs.message(
@@ -52,15 +53,15 @@ void Form2::saveFinished(const SaveReport& report)
     emit saveEnded();
 }
 
-void Form2::setSaveRunning(bool running)
+void ResultsWindow::setSaveRunning(bool running)
 {
-    m_ui.PushButton6->setEnabled(!running);
-    m_ui.PushButton8->setEnabled(!running);
+    m_ui.saveResultsButton->setEnabled(!running);
+    m_ui.backButton->setEnabled(!running);
 }
 
-void Form2::PushButton7_Click()
+void ResultsWindow::browseOutputFolderClicked()
 {
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton7_Click"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::browseOutputFolderLocation));
     AppSettings settings(m_services.settings);
     QString picked;
     trap.step([&] {
@@ -70,10 +71,10 @@ void Form2::PushButton7_Click()
     if (picked.isEmpty())
         return;
     trap.step([&] { settings.setLastFolderDot(picked); });
-    trap.step([&] { m_ui.Text1->setText(withTrailingSeparator(picked)); });
+    trap.step([&] { m_ui.outputFolderText->setText(withTrailingSeparator(picked)); });
 }
 
-void Form2::deleteReducedFiles()
+void ResultsWindow::deleteReducedFiles()
 {
     for (const ResultRow& row : std::as_const(m_rows)) {
         if (!row.reducedPath.isEmpty())
@@ -83,11 +84,11 @@ void Form2::deleteReducedFiles()
         m_folder->remove();
 }
 
-void Form2::PushButton8_Click()
+void ResultsWindow::backClicked()
 {
     if (m_saveJob)
         return; // the save still needs the reduced files
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.PushButton8_Click"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::backLocation));
     trap.step([&] { deleteReducedFiles(); });
     trap.step([&] {
         if (m_mainWindow)
@@ -96,7 +97,7 @@ void Form2::PushButton8_Click()
     trap.step([&] { hide(); });
 }
 
-void Form2::closeEvent(QCloseEvent* event)
+void ResultsWindow::closeEvent(QCloseEvent* event)
 {
     if (!mayDiscardResults()) {
         event->ignore();
@@ -110,7 +111,7 @@ void Form2::closeEvent(QCloseEvent* event)
         m_saveJob = nullptr;
         setSaveRunning(false);
     }
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form2.Form_QueryUnload"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::resultsWindowCloseLocation));
     trap.step([&] { deleteReducedFiles(); });
     event->accept();
     if (m_endProgram)

@@ -1,15 +1,16 @@
-#include "ui/results/StartReducing.h"
+#include "ui/results/ReductionController.h"
 
+#include "engine/LegacyNames.h"
 #include "engine/MethodTable.h"
 #include "engine/ReductionService.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/SystemFolders.h"
-#include "ui/results/Form2.h"
 #include "ui/results/MainWindowPort.h"
+#include "ui/results/ResultsWindow.h"
 
-StartReducing::StartReducing(MainWindowPort& mainWindow, Services& services,
+ReductionController::ReductionController(MainWindowPort& mainWindow, Services& services,
     std::function<QByteArray()> converterImage, const QString& messageTitle)
     : m_main(mainWindow)
     , m_services(services)
@@ -18,41 +19,41 @@ StartReducing::StartReducing(MainWindowPort& mainWindow, Services& services,
 {
 }
 
-StartReducing::~StartReducing()
+ReductionController::~ReductionController()
 {
     if (isRunning())
         m_service->cancel();
 }
 
-bool StartReducing::isRunning() const
+bool ReductionController::isRunning() const
 {
     return m_service && m_service->isRunning();
 }
 
-Form2& StartReducing::results()
+ResultsWindow& ReductionController::results()
 {
     if (!m_results) {
-        m_results = std::make_unique<Form2>(m_services);
+        m_results = std::make_unique<ResultsWindow>(m_services);
         m_results->setMainWindow(m_main.window());
         m_results->setMessageTitle(m_messageTitle);
     }
     return *m_results;
 }
 
-void StartReducing::stop()
+void ReductionController::stop()
 {
     if (isRunning())
         m_service->stop();
 }
 
-void StartReducing::PushButton2_Click()
+void ReductionController::startReducingClicked()
 {
     if (isRunning()) {
         stop();
         return;
     }
     QWidget* window = m_main.window();
-    ErrorTrap trap(m_services.dialogs, window, QStringLiteral("Form1.PushButton2_Click"));
+    ErrorTrap trap(m_services.dialogs, window, QString::fromLatin1(legacy::startReducingLocation));
     QStringList snapshot;
     int method = 0;
     trap.step([&] {
@@ -73,7 +74,7 @@ void StartReducing::PushButton2_Click()
     m_main.setRunning(true);
 }
 
-void StartReducing::connectService()
+void ReductionController::connectService()
 {
     ReductionService* service = m_service.get();
     QObject::connect(service, &ReductionService::progressValueChanged, service,
@@ -87,16 +88,16 @@ void StartReducing::connectService()
     QObject::connect(service, &ReductionService::finished, service, [this] { runFinished(); });
 }
 
-void StartReducing::runFinished()
+void ReductionController::runFinished()
 {
-    ErrorTrap trap(m_services.dialogs, m_main.window(), QStringLiteral("Form1.PushButton2_Click"));
+    ErrorTrap trap(m_services.dialogs, m_main.window(), QString::fromLatin1(legacy::startReducingLocation));
     trap.step([&] { m_main.setBusy(false); });
     trap.step([&] { m_main.setRunning(false); });
     trap.step([&] { results().show(); });
     trap.step([&] { m_main.window()->hide(); });
 }
 
-void StartReducing::mainWindowClosing()
+void ReductionController::mainWindowClosing()
 {
     if (isRunning())
         m_service->cancel();

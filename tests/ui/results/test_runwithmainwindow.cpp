@@ -1,7 +1,7 @@
 #include "app/RunWiring.h"
 #include "tests/support/TestServices.h"
-#include "ui/main/Form1.h"
-#include "ui/results/Form2.h"
+#include "ui/main/MainWindow.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -35,23 +35,23 @@ struct Program {
     QTemporaryDir temp;
     TestServices t;
     Services services = t.services();
-    Form1 form1 { services };
+    MainWindow mainWindow { services };
     int ended = 0;
 
     Program()
     {
         t.folders.temp = temp.path();
         t.folders.program = temp.path();
-        form1.setRandomSource([] { return 0.5; });
-        form1.setProgramEnder([this] { ++ended; });
-        form1.Form_Load();
-        form1.show();
+        mainWindow.setRandomSource([] { return 0.5; });
+        mainWindow.setProgramEnder([this] { ++ended; });
+        mainWindow.startUp();
+        mainWindow.show();
     }
-    void pressStartReducing() { form1.findChild<QPushButton*>(QStringLiteral("PushButton2"))->click(); }
+    void pressStartReducing() { mainWindow.findChild<QPushButton*>(QStringLiteral("PushButton2"))->click(); }
     // Waits until the run has ended and the results window is shown.
-    Form2* resultsShown(RunWiring& wiring)
+    ResultsWindow* resultsShown(RunWiring& wiring)
     {
-        StartReducing& starter = wiring.startReducing();
+        ReductionController& starter = wiring.reduction();
         const bool shown = QTest::qWaitFor(
             [&] { return starter.resultsWindow() && starter.resultsWindow()->isVisible(); }, 60000);
         return shown ? starter.resultsWindow() : nullptr;
@@ -67,7 +67,7 @@ QByteArray readAll(const QString& path)
 } // namespace
 
 // The run wired to the real main window, as the program starts it.
-class TestRunWithForm1 : public QObject {
+class TestRunWithMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -84,56 +84,56 @@ private slots:
         const struct timeval old[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
         ::utimes(QFile::encodeName(stale).constData(), old);
         RunWiring wiring(
-            p.form1, p.services, [] { return QByteArray("#!/bin/sh\nprintf reduced > \"$7\"\n"); });
+            p.mainWindow, p.services, [] { return QByteArray("#!/bin/sh\nprintf reduced > \"$7\"\n"); });
         QVERIFY(!QFileInfo::exists(stale)); // left by a crashed run, removed at start
 
         const QString input = p.temp.filePath(QStringLiteral("scan.tif"));
         writeFile(input, "original bytes");
-        p.form1.appendJobEntry(input);
-        p.form1.appendJobEntry(input);
+        p.mainWindow.appendJobEntry(input);
+        p.mainWindow.appendJobEntry(input);
         p.pressStartReducing();
 
-        Form2* results = p.resultsShown(wiring);
+        ResultsWindow* results = p.resultsShown(wiring);
         QVERIFY(results);
-        QVERIFY(!p.form1.isVisible());
-        QCOMPARE(results->widgets().ListView1->topLevelItemCount(), 2);
+        QVERIFY(!p.mainWindow.isVisible());
+        QCOMPARE(results->widgets().resultList->topLevelItemCount(), 2);
         QCOMPARE(results->rows().at(1).sizeAfter, QStringLiteral("7 Bytes"));
-        QCOMPARE(p.form1.progressBar()->value(), 0);
-        QCOMPARE(p.form1.progressBar()->format(), QStringLiteral("Progress Bar"));
-        QVERIFY(!p.form1.isBusy());
+        QCOMPARE(p.mainWindow.progressBar()->value(), 0);
+        QCOMPARE(p.mainWindow.progressBar()->format(), QStringLiteral("Progress Bar"));
+        QVERIFY(!p.mainWindow.isBusy());
         QVERIFY(p.t.dialogs.errorTexts().isEmpty());
 
-        results->PushButton8_Click();
-        QVERIFY(p.form1.isVisible());
+        results->backClicked();
+        QVERIFY(p.mainWindow.isVisible());
         QVERIFY(runFolders(p.temp.path()).isEmpty());
     }
 
     void emptyJobListSaysNoFilesAddedWithTheShortTitle()
     {
         Program p;
-        RunWiring wiring(p.form1, p.services);
+        RunWiring wiring(p.mainWindow, p.services);
         p.pressStartReducing();
         const auto messages = p.t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("No files added."));
         QCOMPARE(messages.first().title, QStringLiteral("Velmora"));
-        QVERIFY(!wiring.startReducing().resultsWindow());
+        QVERIFY(!wiring.reduction().resultsWindow());
     }
 
     void closingTheMainWindowDuringARunEndsItCleanly()
     {
         Program p;
         const QString pidFile = p.temp.filePath(QStringLiteral("converter.pid"));
-        RunWiring wiring(p.form1, p.services,
+        RunWiring wiring(p.mainWindow, p.services,
             [&] { return "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n"; });
         const QString input = p.temp.filePath(QStringLiteral("scan.tif"));
         writeFile(input, "original bytes");
-        p.form1.appendJobEntry(input);
+        p.mainWindow.appendJobEntry(input);
         p.pressStartReducing();
         QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
-        QVERIFY(p.form1.close());
+        QVERIFY(p.mainWindow.close());
         QCOMPARE(p.ended, 1);
-        QVERIFY(!wiring.startReducing().isRunning());
+        QVERIFY(!wiring.reduction().isRunning());
         QVERIFY(runFolders(p.temp.path()).isEmpty());
         QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
     }
@@ -143,37 +143,37 @@ private slots:
         QFETCH(bool, byEscape);
         Program p;
         const QString pidFile = p.temp.filePath(QStringLiteral("converter.pid"));
-        RunWiring wiring(p.form1, p.services, [&] {
+        RunWiring wiring(p.mainWindow, p.services, [&] {
             return "#!/bin/sh\ncase \"$8\" in *slow*) printf half > \"$7\"; echo $$ > '" + pidFile.toUtf8()
                 + "'; exec sleep 60;; esac\nprintf reduced > \"$7\"\n";
         });
         for (const char* name : { "fast.tif", "slow.tif", "later.tif" }) {
             writeFile(p.temp.filePath(QLatin1String(name)), "original bytes");
-            p.form1.appendJobEntry(p.temp.filePath(QLatin1String(name)));
+            p.mainWindow.appendJobEntry(p.temp.filePath(QLatin1String(name)));
         }
-        auto* start = p.form1.findChild<QPushButton*>(QStringLiteral("PushButton2"));
+        auto* start = p.mainWindow.findChild<QPushButton*>(QStringLiteral("PushButton2"));
         QCOMPARE(start->text(), QStringLiteral("Start Reducing"));
         p.pressStartReducing();
         QCOMPARE(start->text(), QStringLiteral("Stop"));
         QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
         if (byEscape)
-            QTest::keyClick(p.form1.findChild<QWidget*>(QStringLiteral("ListView1")), Qt::Key_Escape);
+            QTest::keyClick(p.mainWindow.findChild<QWidget*>(QStringLiteral("ListView1")), Qt::Key_Escape);
         else
             p.pressStartReducing();
 
-        Form2* results = p.resultsShown(wiring);
+        ResultsWindow* results = p.resultsShown(wiring);
         QVERIFY(results);
         QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
         QCOMPARE(results->rows().size(), 2);
         QVERIFY(results->rows().at(0).reduced);
         QCOMPARE(results->rows().at(1).sizeAfter, QStringLiteral("Fail to reduce"));
         QCOMPARE(start->text(), QStringLiteral("Start Reducing"));
-        QVERIFY(!p.form1.isBusy());
+        QVERIFY(!p.mainWindow.isBusy());
         const QStringList folders = runFolders(p.temp.path());
         QCOMPARE(folders.size(), 1);
         QCOMPARE(QDir(p.temp.filePath(folders.first())).entryList({ QStringLiteral("pelorn*") }, QDir::Files),
             QStringList { QFileInfo(results->rows().at(0).reducedPath).fileName() });
-        results->PushButton8_Click();
+        results->backClicked();
         QVERIFY(runFolders(p.temp.path()).isEmpty());
     }
     void escapeOrStopEndsTheRunAndShowsTheRowsSoFar_data()
@@ -186,10 +186,10 @@ private slots:
     void escapeWithoutARunDoesNothing()
     {
         Program p;
-        RunWiring wiring(p.form1, p.services);
-        p.form1.appendJobEntry(p.temp.filePath(QStringLiteral("scan.tif")));
-        QTest::keyClick(&p.form1, Qt::Key_Escape);
-        QVERIFY(!wiring.startReducing().resultsWindow());
+        RunWiring wiring(p.mainWindow, p.services);
+        p.mainWindow.appendJobEntry(p.temp.filePath(QStringLiteral("scan.tif")));
+        QTest::keyClick(&p.mainWindow, Qt::Key_Escape);
+        QVERIFY(!wiring.reduction().resultsWindow());
         QVERIFY(p.t.dialogs.shown.isEmpty());
     }
 
@@ -197,31 +197,31 @@ private slots:
     {
         Program p;
         const QString log = p.temp.filePath(QStringLiteral("methods.log"));
-        RunWiring wiring(p.form1, p.services, [&] {
+        RunWiring wiring(p.mainWindow, p.services, [&] {
             return "#!/bin/sh\necho \"$5\" >> '" + log.toUtf8() + "'\nsleep 0.3\nprintf reduced > \"$7\"\n";
         });
         const QString input = p.temp.filePath(QStringLiteral("scan.tif"));
         writeFile(input, "original bytes");
         for (int i = 0; i < 3; ++i)
-            p.form1.appendJobEntry(input);
-        auto* combo = p.form1.findChild<QComboBox*>(QStringLiteral("Combo1"));
+            p.mainWindow.appendJobEntry(input);
+        auto* combo = p.mainWindow.findChild<QComboBox*>(QStringLiteral("Combo1"));
         QVERIFY(combo);
         combo->setCurrentIndex(1);
         p.pressStartReducing();
         QTRY_VERIFY(!readAll(log).isEmpty());
         combo->setCurrentIndex(4); // during the run
         QCOMPARE(p.t.settings.read(QStringLiteral("Combo"), QString()), QStringLiteral("4"));
-        Form2* results = p.resultsShown(wiring);
+        ResultsWindow* results = p.resultsShown(wiring);
         QVERIFY(results);
         QCOMPARE(QString::fromUtf8(readAll(log)), QStringLiteral("2\n2\n2\n")); // the method of the press
 
         QFile::remove(log);
-        results->PushButton8_Click();
+        results->backClicked();
         p.pressStartReducing();
         QVERIFY(p.resultsShown(wiring));
         QCOMPARE(QString::fromUtf8(readAll(log)), QStringLiteral("5\n5\n5\n")); // the next run
     }
 };
 
-QTEST_MAIN(TestRunWithForm1)
-#include "test_runwithform1.moc"
+QTEST_MAIN(TestRunWithMainWindow)
+#include "test_runwithmainwindow.moc"

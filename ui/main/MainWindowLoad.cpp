@@ -1,5 +1,5 @@
 // The main window's start-up sequence.
-#include "engine/ComboSetting.h"
+#include "engine/LegacyNames.h"
 #include "engine/MakerPages.h"
 #include "engine/OpenFailureText.h"
 #include "engine/SampleRecord.h"
@@ -13,14 +13,14 @@
 #include "ui/look/PointerFiles.h"
 #include "ui/look/ProgramIcon.h"
 #include "ui/main/ComboRestore.h"
-#include "ui/main/Form1.h"
 #include "ui/main/JobListView.h"
+#include "ui/main/MainWindow.h"
 
 #include <QHeaderView>
 
-void Form1::Form_Load()
+void MainWindow::startUp()
 {
-    ErrorTrap trap(m_services.dialogs, this, QStringLiteral("Form1.Form_Load"));
+    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::mainWindowStartUpLocation));
     const QString title = QString::fromLatin1(kApplicationTitle);
     trap.step([&] { applyMainWindowSkin(this, m_services.folders.programFolder()); });
     trap.step([&] { setWindowTitle(title); });
@@ -33,26 +33,26 @@ void Form1::Form_Load()
             recordSampleFiles(m_settings, m_services.folders.programFolder(), m_services.pump);
     });
     trap.step([&] { setUpJobColumn(); });
-    trap.step([&] { fillMethodList(m_ui.combo1); });
-    trap.step([&] { selectMethodPosition(m_ui.combo1, comboSettingToInteger(m_settings.combo())); });
+    trap.step([&] { fillMethodList(m_ui.methodList); });
+    trap.step([&] { selectMethodPosition(m_ui.methodList, m_settings.methodPosition()); });
 }
 
-void Form1::loadHandPointer()
+void MainWindow::loadHandPointer()
 {
     if (const std::optional<QCursor> hand = ::loadHandPointer(m_services.folders.programFolder()))
         m_pointer->setHandPointer(*hand);
 }
 
-void Form1::visitHomePageAtRandom()
+void MainWindow::visitHomePageAtRandom()
 {
     const QString address = QString::fromLatin1(kHomePageAddress);
     if (homePageDraw(m_random()) == kHomePageNumber && !m_services.shell.openUrl(address))
         m_services.dialogs.message(this, m_shortTitle, webPageNotOpenedText(address));
 }
 
-void Form1::setUpJobColumn()
+void MainWindow::setUpJobColumn()
 {
-    JobListView* list = m_ui.listView1;
+    JobListView* list = m_ui.jobListView;
     list->setHeaderLabels({ QString::fromLatin1(kJobColumnHeader) });
     list->setHeaderHidden(false);
     list->setColumnWidth(0, kJobColumnWidth);

@@ -2,7 +2,7 @@
 #include "engine/RunFolder.h"
 #include "tests/support/TestServices.h"
 #include "ui/look/PointerConvention.h"
-#include "ui/results/Form2.h"
+#include "ui/results/ResultsWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,9 +40,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-bool waitForSave(Form2& form)
+bool waitForSave(ResultsWindow& form)
 {
-    QSignalSpy ended(&form, &Form2::saveEnded);
+    QSignalSpy ended(&form, &ResultsWindow::saveEnded);
     return ended.wait(30000);
 }
 
@@ -50,7 +50,7 @@ bool waitForSave(Form2& form)
 
 // The results window's rows and actions: tool tips, pointer, going back,
 // closing and saving.
-class TestForm2Actions : public QObject {
+class TestResultsWindowActions : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -59,7 +59,7 @@ private slots:
     {
         TestServices t;
         auto services = t.services();
-        Form2 form(services);
+        ResultsWindow form(services);
         form.beginResults(nullptr);
         form.appendRow(reducedRow(QStringLiteral("/in/a.tif"), QStringLiteral("/run/p1.tif"), 1000, 250));
         form.appendRow(reducedRow(QStringLiteral("/in/b.tif"), QStringLiteral("/run/p2.tif"), 1000, 1200));
@@ -69,7 +69,7 @@ private slots:
         failed.sizeAfter = QString::fromLatin1(kFailToReduce);
         failed.failureReason = QStringLiteral("not a TIFF file");
         form.appendRow(failed);
-        QTreeWidget* list = form.widgets().ListView1;
+        QTreeWidget* list = form.widgets().resultList;
         QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("/in/a.tif"));
         QCOMPARE(list->topLevelItem(0)->toolTip(2), QStringLiteral("\u221275 %"));
@@ -99,20 +99,20 @@ private slots:
         TestServices t;
         t.folders.program = program.path();
         auto services = t.services();
-        Form2 form(services);
+        ResultsWindow form(services);
         form.show();
         QEvent enter(QEvent::Enter);
-        QCoreApplication::sendEvent(form.widgets().PushButton6, &enter);
+        QCoreApplication::sendEvent(form.widgets().saveResultsButton, &enter);
         QCOMPARE(form.pointer()->kind(), PointerKind::Custom);
         QVERIFY(form.cursor().shape() == Qt::BitmapCursor);
-        QCoreApplication::sendEvent(form.widgets().ListView1->viewport(), &enter);
+        QCoreApplication::sendEvent(form.widgets().resultList->viewport(), &enter);
         QCOMPARE(form.pointer()->kind(), PointerKind::Default);
-        QCoreApplication::sendEvent(form.widgets().PushButton7, &enter);
+        QCoreApplication::sendEvent(form.widgets().browseButton, &enter);
         QCOMPARE(form.pointer()->kind(), PointerKind::Custom);
-        QCoreApplication::sendEvent(form.widgets().Text1, &enter);
+        QCoreApplication::sendEvent(form.widgets().outputFolderText, &enter);
         QCOMPARE(form.pointer()->kind(), PointerKind::Default);
         form.pointer()->setBusy(true);
-        QCoreApplication::sendEvent(form.widgets().PushButton8, &enter);
+        QCoreApplication::sendEvent(form.widgets().backButton, &enter);
         QCOMPARE(form.pointer()->kind(), PointerKind::Busy);
     }
 
@@ -122,7 +122,7 @@ private slots:
         TestServices t;
         auto services = t.services();
         QWidget mainWindow;
-        Form2 form(services);
+        ResultsWindow form(services);
         form.setMainWindow(&mainWindow);
         auto folder = std::make_shared<RunFolder>(temp.path());
         const QString reduced = folder->path() + QStringLiteral("/pelorn12345678.tif");
@@ -130,7 +130,7 @@ private slots:
         form.beginResults(folder);
         form.appendRow(reducedRow(QStringLiteral("/in/a.tif"), reduced, 10, 7));
         form.show();
-        QTest::mouseClick(form.widgets().PushButton8, Qt::LeftButton);
+        QTest::mouseClick(form.widgets().backButton, Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(reduced));
         QVERIFY(!QFileInfo::exists(folder->path()));
         QVERIFY(mainWindow.isVisible());
@@ -145,7 +145,7 @@ private slots:
         QTemporaryDir temp;
         TestServices t;
         auto services = t.services();
-        Form2 form(services);
+        ResultsWindow form(services);
         int ended = 0;
         form.setEndProgramHandler([&] { ++ended; });
         auto folder = std::make_shared<RunFolder>(temp.path());
@@ -166,18 +166,18 @@ private slots:
         QTemporaryDir temp;
         TestServices t;
         auto services = t.services();
-        Form2 form(services);
+        ResultsWindow form(services);
         form.setMessageTitle(QStringLiteral("Velmora"));
         const QString reduced = temp.filePath(QStringLiteral("pelorn1.tif"));
         writeFile(reduced, "reduced");
         form.beginResults(nullptr);
         form.appendRow(reducedRow(temp.filePath(QStringLiteral("scan.tif")), reduced, 10, 7));
 
-        form.widgets().Text1->setText(temp.filePath(QStringLiteral("missing")));
-        form.PushButton6_Click();
+        form.widgets().outputFolderText->setText(temp.filePath(QStringLiteral("missing")));
+        form.saveResultsClicked();
         QVERIFY(waitForSave(form));
-        form.widgets().Text1->setText(temp.path());
-        form.PushButton6_Click();
+        form.widgets().outputFolderText->setText(temp.path());
+        form.saveResultsClicked();
         QVERIFY(waitForSave(form));
         const auto messages = t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
         QCOMPARE(messages.size(), 2);
@@ -195,7 +195,7 @@ private slots:
         TestServices t;
         auto services = t.services();
         QWidget mainWindow;
-        Form2 form(services);
+        ResultsWindow form(services);
         form.setMainWindow(&mainWindow);
         int ended = 0;
         form.setEndProgramHandler([&] { ++ended; });
@@ -206,18 +206,18 @@ private slots:
             writeFile(reduced, "reduced");
             form.appendRow(reducedRow(temp.filePath(QStringLiteral("scan%1.tif").arg(i)), reduced, 10, 7));
         }
-        form.widgets().Text1->setText(temp.path());
+        form.widgets().outputFolderText->setText(temp.path());
         form.show();
 
-        form.PushButton6_Click();
+        form.saveResultsClicked();
         QVERIFY(form.isSaving());
-        QVERIFY(!form.widgets().PushButton6->isEnabled());
-        QVERIFY(!form.widgets().PushButton8->isEnabled());
-        form.PushButton6_Click(); // a second save does not start
-        form.PushButton8_Click(); // "< Back" waits for the save
+        QVERIFY(!form.widgets().saveResultsButton->isEnabled());
+        QVERIFY(!form.widgets().backButton->isEnabled());
+        form.saveResultsClicked(); // a second save does not start
+        form.backClicked(); // "< Back" waits for the save
         QVERIFY(!mainWindow.isVisible());
         QVERIFY(waitForSave(form));
-        QVERIFY(form.widgets().PushButton6->isEnabled() && form.widgets().PushButton8->isEnabled());
+        QVERIFY(form.widgets().saveResultsButton->isEnabled() && form.widgets().backButton->isEnabled());
         for (int i = 1; i <= 3; ++i)
             QVERIFY(QFileInfo::exists(temp.filePath(QStringLiteral("scan%1-reduced.tif").arg(i))));
         QTest::qWait(50);
@@ -228,8 +228,8 @@ private slots:
         // Closing while a save is under way: no further file is written, the
         // reduced files are deleted and the program ends.
         QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("second")));
-        form.widgets().Text1->setText(temp.filePath(QStringLiteral("second")));
-        form.PushButton6_Click();
+        form.widgets().outputFolderText->setText(temp.filePath(QStringLiteral("second")));
+        form.saveResultsClicked();
         QVERIFY(form.close());
         QCOMPARE(ended, 1);
         QTest::qWait(100);
@@ -240,5 +240,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForm2Actions)
-#include "test_form2_actions.moc"
+QTEST_MAIN(TestResultsWindowActions)
+#include "test_resultswindow_actions.moc"

@@ -4,8 +4,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 #include "ui/look/AnchoredLayout.h"
-#include "ui/results/Form2.h"
-#include "ui/results/Form2Anchors.h"
+#include "ui/results/ResultsWindow.h"
+#include "ui/results/ResultsWindowAnchors.h"
 
 #include <algorithm>
 
@@ -14,15 +14,15 @@ const char* const kDiscardQuestion = "The reduced files have not been saved. If 
                                      "deleted.\r\rClose anyway?";
 } // namespace
 
-void Form2::rememberWindowSize()
+void ResultsWindow::rememberWindowSize()
 {
-    AnchoredLayout* layout = anchorForm2Widgets(this, m_ui);
+    AnchoredLayout* layout = anchorResultsWindowWidgets(this, m_ui);
     layout->restoreSize(AppSettings(m_services.settings).resultsWindowSize());
     layout->setSizeKeeper(
         [this](const QSize& size) { AppSettings(m_services.settings).setResultsWindowSize(size); });
 }
 
-bool Form2::mayDiscardResults()
+bool ResultsWindow::mayDiscardResults()
 {
     const bool anyReduced
         = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const ResultRow& row) { return row.reduced; });

@@ -3,7 +3,7 @@
 #include "engine/ResultRow.h"
 #include "engine/SaveReport.h"
 #include "engine/SaveRules.h"
-#include "ui/results/Form2Widgets.h"
+#include "ui/results/ResultsWindowWidgets.h"
 
 #include <QList>
 #include <QWidget>
@@ -17,14 +17,14 @@ class SaveJob;
 
 // The results window: one row per input file of the last run, the save
 // options, and the reduced files of that run until "< Back" or closing.
-class Form2 : public QWidget {
+class ResultsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Form2(Services& services, QWidget* parent = nullptr);
-    ~Form2() override;
+    explicit ResultsWindow(Services& services, QWidget* parent = nullptr);
+    ~ResultsWindow() override;
 
     // Window creation steps; the constructor runs them.
-    void Form_Load();
+    void setUpWindow();
 
     // Shown again by "< Back"; messages are titled with `title`.
     void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
@@ -43,12 +43,12 @@ public:
     SaveOptions saveOptions() const;
     // A save has started and not yet ended; "Save Results" and "< Back" wait.
     bool isSaving() const { return m_saveJob != nullptr; }
-    const Form2Widgets& widgets() const { return m_ui; }
+    const ResultsWindowWidgets& widgets() const { return m_ui; }
     PointerConvention* pointer() const { return m_pointer; }
 
-    void PushButton6_Click(); // "Save Results"
-    void PushButton7_Click(); // "..."
-    void PushButton8_Click(); // "< Back"
+    void saveResultsClicked(); // "Save Results"
+    void browseOutputFolderClicked(); // "..."
+    void backClicked(); // "< Back"
 
 signals:
     // A save has ended and its message (if any) was shown.
@@ -71,7 +71,7 @@ private:
     void showRow(int index);
 
     Services& m_services;
-    Form2Widgets m_ui;
+    ResultsWindowWidgets m_ui;
     PointerConvention* m_pointer = nullptr;
     QList<ResultRow> m_rows;
     std::shared_ptr<RunFolder> m_folder;

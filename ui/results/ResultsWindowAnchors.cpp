@@ -1,0 +1,35 @@
+#include "ui/results/ResultsWindowAnchors.h"
+
+#include "ui/look/AnchoredLayout.h"
+#include "ui/look/NameColumnFit.h"
+#include "ui/results/ResultsWindowWidgets.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+constexpr QSize kDesignedSize(536, 457); // 8040 x 6855 twips
+constexpr EdgeAnchors kAcross { 0, 0, 1, 0 };
+constexpr EdgeAnchors kAtRight { 1, 0, 1, 0 };
+constexpr EdgeAnchors kGrowing { 0, 0, 1, 1 };
+constexpr EdgeAnchors kAcrossBelow { 0, 1, 1, 1 };
+constexpr EdgeAnchors kLeftHalfBelow { 0, 1, 0.5, 1 };
+constexpr EdgeAnchors kRightHalfBelow { 0.5, 1, 1, 1 };
+} // namespace
+
+AnchoredLayout* anchorResultsWindowWidgets(QWidget* window, const ResultsWindowWidgets& w)
+{
+    new NameColumnFit(w.resultList, w.resultList->columnWidth(0), w.resultList->width(), true);
+    auto* layout = new AnchoredLayout(window, kDesignedSize);
+    layout->anchor(w.resultList, kGrowing);
+    layout->anchor(w.namingFrame, kAcrossBelow);
+    layout->anchor(w.destinationFrame, kAcrossBelow);
+    layout->anchor(w.outputFolderFrame, kAcross);
+    layout->anchor(w.outputFolderText, kAcross);
+    layout->anchor(w.browseButton, kAtRight);
+    layout->anchor(w.backButton, kLeftHalfBelow);
+    layout->anchor(w.saveResultsButton, kRightHalfBelow);
+    return layout;
+}

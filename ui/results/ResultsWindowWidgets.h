@@ -1,0 +1,28 @@
+#pragma once
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QWidget;
+
+// The child controls of the results window (their object names are in
+// engine/LegacyNames.h).
+struct ResultsWindowWidgets {
+    QTreeWidget* resultList = nullptr;
+    QGroupBox* namingFrame = nullptr;
+    QRadioButton* reducedNameOption = nullptr;
+    QRadioButton* sameNameOption = nullptr;
+    QGroupBox* destinationFrame = nullptr;
+    QRadioButton* saveIntoFolderOption = nullptr;
+    QGroupBox* outputFolderFrame = nullptr;
+    QLineEdit* outputFolderText = nullptr;
+    QPushButton* browseButton = nullptr;
+    QRadioButton* saveBesideOriginalOption = nullptr;
+    QPushButton* backButton = nullptr;
+    QPushButton* saveResultsButton = nullptr;
+};
+
+// Builds the fixed layout of the results window inside `window`.
+ResultsWindowWidgets buildResultsWindowWidgets(QWidget* window);
