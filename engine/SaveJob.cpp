@@ -1,7 +1,7 @@
 #include "engine/SaveJob.h"
 
+#include "engine/SaveQuestions.h"
 #include "engine/SaveStep.h"
-#include "platform/Dialogs.h"
 
 namespace {
 
@@ -9,14 +9,12 @@ constexpr int kNamesInQuestion = 10;
 
 } // namespace
 
-SaveJob::SaveJob(const QList<ResultRow>& rows, const SaveOptions& options, Dialogs& dialogs, QWidget* owner,
-    const QString& title, QObject* parent)
+SaveJob::SaveJob(
+    const QList<ResultRow>& rows, const SaveOptions& options, SaveQuestions& questions, QObject* parent)
     : QObject(parent)
     , m_rows(rows)
     , m_options(options)
-    , m_dialogs(dialogs)
-    , m_owner(owner)
-    , m_title(title)
+    , m_questions(questions)
 {
 }
 
@@ -62,7 +60,7 @@ void SaveJob::start()
 bool SaveJob::askQuestions()
 {
     const int originals = m_plan.count(SaveAction::ReplaceOriginal);
-    if (originals > 0 && !m_dialogs.askYesNo(m_owner, m_title, replaceOriginalsQuestion(originals)))
+    if (originals > 0 && !m_questions.confirmReplacingOriginals(replaceOriginalsQuestion(originals)))
         return false;
     QStringList existing;
     for (const PlannedSave& item : std::as_const(m_plan.items))
@@ -70,8 +68,7 @@ bool SaveJob::askQuestions()
             existing << item.destination;
     if (existing.isEmpty())
         return true;
-    const ExistingFilesChoice choice
-        = m_dialogs.askReplaceSkipCancel(m_owner, m_title, existingFilesQuestion(existing));
+    const ExistingFilesChoice choice = m_questions.askAboutExistingFiles(existingFilesQuestion(existing));
     m_replaceExisting = choice == ExistingFilesChoice::Replace;
     return choice != ExistingFilesChoice::Cancel;
 }

@@ -8,8 +8,7 @@
 #include <QList>
 #include <QObject>
 
-class Dialogs;
-class QWidget;
+class SaveQuestions;
 
 // One press of "Save Results": the rows and options are taken when it starts,
 // every destination is decided first (SavePlan), the questions are asked
@@ -19,8 +18,9 @@ class QWidget;
 class SaveJob : public QObject {
     Q_OBJECT
 public:
-    SaveJob(const QList<ResultRow>& rows, const SaveOptions& options, Dialogs& dialogs, QWidget* owner,
-        const QString& title, QObject* parent = nullptr);
+    // The questions are asked through `questions`, which must outlive the job.
+    SaveJob(const QList<ResultRow>& rows, const SaveOptions& options, SaveQuestions& questions,
+        QObject* parent = nullptr);
 
     // Plans and asks; the writing and finished() follow on later turns of the
     // event loop (also when nothing is written).
@@ -44,9 +44,7 @@ private:
 
     QList<ResultRow> m_rows;
     SaveOptions m_options;
-    Dialogs& m_dialogs;
-    QWidget* m_owner;
-    QString m_title;
+    SaveQuestions& m_questions;
     SavePlan m_plan;
     SaveReport m_report;
     bool m_replaceExisting = false;

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/ExistingFilesChoice.h"
+
 #include <QString>
 #include <QStringList>
 
 class QWidget;
-
-// Answer to a question about files already at their destinations.
-enum class ExistingFilesChoice { Replace, Skip, Cancel };
 
 // Every modal dialog the program shows goes through here, so tests can script
 // the answers and never block on a real window.

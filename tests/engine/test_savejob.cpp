@@ -3,6 +3,7 @@
 #include "engine/SaveStep.h"
 #include "tests/support/RestrictedFolder.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "ui/results/DialogSaveQuestions.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,8 @@ struct Save {
 };
 Save save(const QList<ResultRow>& rows, const SaveOptions& chosen, ScriptedDialogs& dialogs)
 {
-    SaveJob job(rows, chosen, dialogs, nullptr, QStringLiteral("Velmora"));
+    DialogSaveQuestions questions(dialogs, nullptr, QStringLiteral("Velmora"));
+    SaveJob job(rows, chosen, questions);
     QSignalSpy saved(&job, &SaveJob::rowSaved);
     QSignalSpy finished(&job, &SaveJob::finished);
     job.start();

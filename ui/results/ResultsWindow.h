@@ -14,6 +14,7 @@ struct Services;
 class PointerConvention;
 class RunFolder;
 class SaveJob;
+class SaveQuestions;
 
 // The results window: one row per input file of the last run, the save
 // options, and the reduced files of that run until "< Back" or closing.
@@ -79,6 +80,7 @@ private:
     QString m_messageTitle = QStringLiteral("Velmora");
     std::function<void()> m_endProgram;
     SaveJob* m_saveJob = nullptr;
+    std::shared_ptr<SaveQuestions> m_saveQuestions; // asked by m_saveJob
     bool m_centred = false;
     bool m_saved = false; // a save of the present rows has written files
 };

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
+#include "ui/results/DialogSaveQuestions.h"
 #include "ui/results/ResultsWindow.h"
 
 #include <QCloseEvent>
@@ -29,7 +30,8 @@ void ResultsWindow::saveResultsClicked()
     if (m_saveJob)
         return; // the button is disabled while a save runs
     ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::saveResultsLocation));
-    m_saveJob = new SaveJob(m_rows, saveOptions(), m_services.dialogs, this, m_messageTitle, this);
+    m_saveQuestions = std::make_shared<DialogSaveQuestions>(m_services.dialogs, this, m_messageTitle);
+    m_saveJob = new SaveJob(m_rows, saveOptions(), *m_saveQuestions, this);
     connect(m_saveJob, &SaveJob::finished, this, &ResultsWindow::saveFinished);
     setSaveRunning(true);
     trap.step([&] { m_saveJob->start(); });
