@@ -2,7 +2,7 @@
 
 #include "check/OutputVerifier.h"
 #include "common/Failure.h"
-#include "common/HugePageHeap.h"
+#include "common/MemoryTuning.h"
 #include "common/WorkerPool.h"
 #include "input/InputFile.h"
 #include "input/PageChain.h"
@@ -37,9 +37,6 @@ bool needsBigTiff(const std::vector<PageLayout>& pages, Method method, uint64_t 
     return estimate >= double(0xFFFFFFFFULL - (64ULL << 20));
 }
 
-// Below this much decoded data the few page faults are cheaper than clearing 2 MiB pages.
-constexpr uint64_t kHugePageWorthBytes = 256ULL << 10;
-
 uint64_t totalDecodedBytes(const std::vector<PageLayout>& pages)
 {
     uint64_t total = 0;
@@ -61,8 +58,9 @@ std::vector<WrittenPage> writePages(
     WorkerPool pool(encoderThreads());
     OutputQueue queue(writer); // after the pool: dropped first, while the pool still runs
     PagePrefetch prefetch(pages, method, pool, handles);
+    const PageContext context { method, queue, pool, handles, pages.size() == 1 };
     for (const PageLayout& page : pages)
-        convertPage(page, method, queue, pool, handles, pages.size() == 1, prefetch.take(page.index));
+        convertPage(page, context, prefetch.take(page.index));
     queue.finish();
     writer.finish();
     return writer.pages();
@@ -75,8 +73,7 @@ void convert(const Request& request)
     const Method method = Method(request.method);
     const InputFile input(request.input);
     const std::vector<PageLayout> pages = readPageChain(input, method);
-    if (totalDecodedBytes(pages) > kHugePageWorthBytes)
-        reserveHugePageHeap(30 << 20);
+    prepareHeapFor(totalDecodedBytes(pages));
     AtomicOutput output(request.output);
     const std::vector<WrittenPage> written = writePages(input, pages, method, output.fd());
     verifyOutput(output.fd(), written);

@@ -169,9 +169,9 @@ void emitTiles(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
 
 } // namespace
 
-void convertPage(const PageLayout& page, Method method, OutputQueue& queue, WorkerPool& pool,
-    InputHandlePool& handles, bool onlyPage, PrefetchedPage prefetched)
+void convertPage(const PageLayout& page, const PageContext& context, PrefetchedPage prefetched)
 {
+    auto& [method, queue, pool, handles, onlyPage] = context;
     InputHandlePool::Lease input = prefetched.input ? std::move(*prefetched.input)
                                                     : handles.borrow(page.directoryOffset, page.jpegToRgb);
     auto job = std::make_shared<PageJob>(planPage(method, page), std::move(input));

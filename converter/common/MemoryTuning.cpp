@@ -1,10 +1,17 @@
-#include "common/HugePageHeap.h"
+#include "common/MemoryTuning.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace nconvert {
+
+namespace {
+
+// Below this much decoded data the few page faults are cheaper than clearing 2 MiB pages.
+constexpr std::uint64_t kHugePageWorthBytes = 256ULL << 10;
+constexpr std::size_t kHugePageHeapBytes = 30 << 20;
 
 void reserveHugePageHeap(std::size_t bytes)
 {
@@ -28,6 +35,21 @@ void reserveHugePageHeap(std::size_t bytes)
         if (spacer != block)
             std::free(spacer); // taken from elsewhere: it would not move the next blocks up
     }
+}
+
+} // namespace
+
+void tuneAllocator()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc accepts
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_ARENA_MAX, 1);
+}
+
+void prepareHeapFor(std::uint64_t decodedBytes)
+{
+    if (decodedBytes > kHugePageWorthBytes)
+        reserveHugePageHeap(kHugePageHeapBytes);
 }
 
 } // namespace nconvert
