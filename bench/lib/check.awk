@@ -11,7 +11,7 @@ function codec_ok(i, o) {
     if (method == 0) return oc[o] == "None"
     if (method == 1) return oc[o] == "PackBits"
     if (method == 2) return oc[o] == "LZW" && opred[o] == 1
-    if (method == 3) return oc[o] == "LZW" && (opred[o] == 2 || ib[i] < 8 || ip[i] ~ /palette/)
+    if (method == 3) return oc[o] == "LZW" && (opred[o] == 1 || opred[o] == 2) # predictor chosen per page
     if (method == 4) return oc[o] == "AdobeDeflate" || oc[o] == "Deflate"
     if (method == 5) return oc[o] == "CCITT Group 3" && int(og3[o]) % 2 == 0
     if (method == 6) return oc[o] == "CCITT Group 3" && int(og3[o]) % 2 == 1
