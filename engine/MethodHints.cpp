@@ -6,8 +6,9 @@ QStringList MethodHints::toolTips()
         QStringLiteral("Writes PackBits run lengths (Rle), lossless. Works on every image; saves only where "
                        "one value repeats (paper, margins)."),
         QStringLiteral("Writes plain LZW, lossless. Works on every image; read by any TIFF reader."),
-        QStringLiteral("Writes LZW with horizontal prediction, lossless. Works on every image; best for grey "
-                       "and colour images with smooth shading."),
+        QStringLiteral(
+            "Writes LZW with horizontal prediction (per page, where it makes the page smaller), "
+            "lossless. Works on every image; best for grey and colour images with smooth shading."),
         QStringLiteral(
             "Writes ZLIB (Deflate), lossless. Works on every image; the smallest lossless file for "
             "grey and colour images, and the slowest."),
@@ -17,7 +18,7 @@ QStringList MethodHints::toolTips()
         QStringLiteral("Writes CCITT Group 4, lossless. Works on black-and-white images only; the smallest "
                        "result for black-and-white scans."),
         QStringLiteral(
-            "Writes JPEG, lossy: the pixels change slightly. Works on 24/32-bit colour images only; "
-            "by far the smallest for photos."),
+            "Writes JPEG, lossy: the pixels change slightly. Works on 24-bit RGB and 32-bit CMYK images "
+            "without transparency only; by far the smallest for photos."),
     };
 }
