@@ -18,8 +18,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-dpkg -x "$deb" "$work/root"
-usr=$work/root/usr
+dpkg -x "$deb" "$work/unpacked"
+usr=$work/unpacked/usr
 program=$usr/lib/velmora
 [ -x "$program/velmora" ] || fail "no program in lib/velmora"
 [ "$(readlink "$usr/bin/velmora")" = ../lib/velmora/velmora ] || fail "bin/velmora is not the launcher link"
@@ -38,7 +38,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for p in libtiff6 libqt6widgets6 libqt6gui6 fonts-liberation; do
   grep -q "\b$p\b" <<<"$depends" || fail "package does not depend on $p"
 done
-echo "tree and dependencies: ok ($(cd "$work/root" && find . -type f | wc -l) files)"
+echo "tree and dependencies: ok ($(cd "$work/unpacked" && find . -type f | wc -l) files)"
 
 # The command-line program: beside the program, on PATH by a relative link,
 # without Qt's GUI libraries, and reducing a sample file from the unpacked tree.
