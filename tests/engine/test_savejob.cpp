@@ -3,6 +3,7 @@
 #include "engine/SaveStep.h"
 #include "tests/support/RestrictedFolder.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestFiles.h"
 #include "ui/results/DialogSaveQuestions.h"
 
 #include <QDir>
@@ -18,19 +19,8 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testfiles::readAll;
+using testfiles::writeFile;
 
 ResultRow row(const QString& input, const QString& reduced)
 {

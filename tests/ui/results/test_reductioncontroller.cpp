@@ -1,6 +1,7 @@
 #include "engine/FileSize.h"
 #include "engine/RunFolder.h"
 #include "engine/image/ConverterImage.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/results/FakeMainWindow.h"
 #include "ui/results/MainWindowPort.h"
@@ -25,6 +26,9 @@
 
 namespace {
 
+using testfiles::readAll;
+using testfiles::writeFile;
+
 void writeTiff(const QString& path, int side)
 {
     TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
@@ -43,20 +47,6 @@ void writeTiff(const QString& path, int side)
         TIFFWriteScanline(tiff, row.data(), y, 0);
     }
     TIFFClose(tiff);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QStringList runFolders(const QString& temp)

@@ -1,5 +1,6 @@
 #include "engine/ResultRow.h"
 #include "engine/RunFolder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "ui/look/PointerConvention.h"
 #include "ui/results/ResultsWindow.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+using testfiles::writeFile;
+
 ResultRow reducedRow(const QString& input, const QString& reduced, qint64 before, qint64 after)
 {
     ResultRow row;
@@ -31,13 +34,6 @@ ResultRow reducedRow(const QString& input, const QString& reduced, qint64 before
     row.sizeBefore = QStringLiteral("before");
     row.sizeAfter = QStringLiteral("after");
     return row;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 bool waitForSave(ResultsWindow& form)

@@ -1,4 +1,5 @@
 #include "app/RunWiring.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "ui/main/MainWindow.h"
 #include "ui/results/ResultsWindow.h"
@@ -18,12 +19,8 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testfiles::readAll;
+using testfiles::writeFile;
 
 QStringList runFolders(const QString& temp)
 {
@@ -57,12 +54,6 @@ struct Program {
         return shown ? starter.resultsWindow() : nullptr;
     }
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
