@@ -161,6 +161,10 @@ void decodeAndCompare(TIFF* tif, Diagnostics& sink, const StripFormat& format, s
 {
     const uint64_t size = format.rowBytes() * rows;
     const auto decoded = std::make_unique_for_overwrite<uint8_t[]>(size);
+    // Every byte starts as the opposite of the pixel it must become: one libtiff never writes cannot
+    // pass for a right one.
+    for (uint64_t i = 0; i < size; ++i)
+        decoded[i] = uint8_t(~pixels[i]);
     std::optional<FaxRowCheck> faxRows;
     if (isCcitt(format.method)) {
         faxRows.emplace(tif, pixels, decoded.get(), format.width, rows);

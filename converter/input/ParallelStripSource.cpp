@@ -1,5 +1,6 @@
 #include "common/Failure.h"
 #include "input/RowSource.h"
+#include "input/WholeDecode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,22 +99,12 @@ private:
             uint64_t done = 0;
             for (uint32_t strip = first; strip < end; ++strip) {
                 const uint64_t want = std::min(stripBytes, bytes - done);
-                decodeStrip(*page, *handle, strip, pixels.get() + done, want);
+                decodeWhole(handle->tif.get(), handle->sink, *page, ChunkKind::Strip, strip,
+                    pixels.get() + done, want);
                 done += want;
             }
             return pixels;
         });
-    }
-
-    static void decodeStrip(const PageLayout& page, InputHandlePool::Handle& handle, uint32_t strip,
-        uint8_t* target, uint64_t size)
-    {
-        const tmsize_t got = TIFFReadEncodedStrip(handle.tif.get(), strip, target, tmsize_t(size));
-        if (got != tmsize_t(size) || handle.sink.failed()) {
-            const std::string where = "cannot read input: page " + std::to_string(page.index + 1);
-            handle.sink.throwIfFailed(where);
-            throw Failure(where + " is damaged");
-        }
     }
 
     const PageLayout& m_page;

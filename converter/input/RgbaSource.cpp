@@ -1,6 +1,7 @@
 #include "common/Failure.h"
 #include "common/Limits.h"
 #include "input/RowSource.h"
+#include "input/WholeDecode.h"
 
 #include <algorithm>
 #include <tiffio.h>
@@ -18,6 +19,7 @@ public:
         : m_sink(sink)
         , m_page(page)
     {
+        checkEveryChunkDecodes(tif, sink, page);
         char message[1024] = {};
         if (!TIFFRGBAImageBegin(&m_image, tif, 0, message) || sink.failed())
             fail(message);

@@ -1,5 +1,6 @@
 #include "common/Failure.h"
 #include "input/RowSource.h"
+#include "input/WholeDecode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,10 +68,7 @@ private:
             * (m_page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : m_page.samplesPerPixel);
         for (uint32_t x = 0; x < m_page.width; x += m_page.tileWidth) {
             const ttile_t tile = TIFFComputeTile(m_tif, x, firstRow, 0, plane);
-            if (TIFFReadEncodedTile(m_tif, tile, m_tile.data(), tmsize_t(m_tile.size()))
-                    != tmsize_t(m_tile.size())
-                || m_sink.failed())
-                fail("has a damaged tile");
+            decodeWhole(m_tif, m_sink, m_page, ChunkKind::Tile, tile, m_tile.data(), m_tile.size());
             const uint64_t offset = uint64_t(x) * bitsPerPixel / 8;
             const uint64_t bytes = std::min<uint64_t>(uint64_t(m_tileRowBytes), m_rowBytes - offset);
             for (uint32_t row = 0; row < band.rowCount; ++row)

@@ -1,5 +1,6 @@
 #include "common/Failure.h"
 #include "input/RowSource.h"
+#include "input/WholeDecode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,10 +57,7 @@ private:
         m_stripRows = std::min(m_blockRowsPerStrip, m_page.storedRows() - m_stripFirst);
         const uint64_t bytes = uint64_t(m_stripRows) * m_rowBytes;
         m_strip.resize(size_t(bytes));
-        // libtiff fills exactly the strip's block rows, or fails: no byte is left unwritten.
-        if (TIFFReadEncodedStrip(m_tif, strip, m_strip.data(), tmsize_t(bytes)) != tmsize_t(bytes)
-            || m_sink.failed())
-            fail("has a damaged strip");
+        decodeWhole(m_tif, m_sink, m_page, ChunkKind::Strip, strip, m_strip.data(), bytes);
     }
 
     TIFF* m_tif;

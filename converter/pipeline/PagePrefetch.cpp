@@ -1,7 +1,9 @@
 #include "pipeline/PagePrefetch.h"
 
 #include "codecs/PredictorChoice.h"
+#include "common/Failure.h"
 #include "common/PagePlan.h"
+#include "input/WholeDecode.h"
 
 #include <tiffio.h>
 
@@ -25,9 +27,11 @@ PrefetchedPage decodeWhole(InputHandlePool& handles, const PageLayout& layout)
         || TIFFStripSize64(tif) != bytes)
         return {};
     Pixels pixels = std::make_shared_for_overwrite<uint8_t[]>(bytes);
-    if (TIFFReadEncodedStrip(tif, 0, pixels.get(), tmsize_t(bytes)) != tmsize_t(bytes)
-        || handle->sink.failed())
-        return {};
+    try {
+        decodeWhole(tif, handle->sink, layout, ChunkKind::Strip, 0, pixels.get(), bytes);
+    } catch (const Failure&) {
+        return {}; // the page's own reading refuses it with the reason
+    }
     return { std::move(pixels), std::nullopt, std::move(handle) };
 }
 

@@ -78,7 +78,10 @@ bool writeRawPages(const std::string& path, const std::vector<RawPage>& pages)
         page.fields(tif);
         for (uint32_t strip = 0; strip < page.strips.size() && ok; ++strip) {
             auto* data = const_cast<uint8_t*>(page.strips[strip].data());
-            ok = TIFFWriteRawStrip(tif, strip, data, tmsize_t(page.strips[strip].size())) >= 0;
+            const auto size = tmsize_t(page.strips[strip].size());
+            ok = (TIFFIsTiled(tif) ? TIFFWriteRawTile(tif, strip, data, size)
+                                   : TIFFWriteRawStrip(tif, strip, data, size))
+                >= 0;
         }
         ok = ok && TIFFWriteDirectory(tif);
     }

@@ -21,7 +21,7 @@ std::vector<uint8_t> libtiffDecodeStrip(
 // Whether libtiff reports an error or a warning decoding `stream` as the one strip `fields` describe.
 bool libtiffComplainsAbout(const StripFields& fields, const std::vector<uint8_t>& stream, size_t size);
 
-// A page of raw strips, stored as they are.
+// A page of raw strips (or tiles, when the fields make it tiled), stored as they are.
 struct RawPage {
     StripFields fields;
     std::vector<std::vector<uint8_t>> strips;

@@ -1,0 +1,141 @@
+#include "input/WholeDecode.h"
+
+#include "common/Failure.h"
+#include "common/Limits.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace nconvert {
+
+namespace {
+
+// Two unlikely sample values: a byte libtiff never wrote keeps the fill it was given.
+constexpr uint8_t kFirstFill = 0x5A;
+constexpr uint8_t kSecondFill = 0xA5;
+
+std::string chunkText(const PageLayout& page, ChunkKind kind, uint32_t index)
+{
+    return "page " + std::to_string(page.index + 1) + (kind == ChunkKind::Tile ? " tile " : " strip ")
+        + std::to_string(index + 1);
+}
+
+[[noreturn]] void refuse(
+    Diagnostics& sink, const PageLayout& page, ChunkKind kind, uint32_t index, const std::string& why)
+{
+    const std::string where = "cannot read input: " + chunkText(page, kind, index);
+    sink.throwIfFailed(where);
+    throw Failure(where + " " + why);
+}
+
+void decodeFilled(TIFF* tif, Diagnostics& sink, const PageLayout& page, ChunkKind kind, uint32_t index,
+    uint8_t* target, uint64_t size, uint8_t fill)
+{
+    std::memset(target, fill, size_t(size));
+    const tmsize_t got = kind == ChunkKind::Tile ? TIFFReadEncodedTile(tif, index, target, tmsize_t(size))
+                                                 : TIFFReadEncodedStrip(tif, index, target, tmsize_t(size));
+    if (got != tmsize_t(size) || sink.failed())
+        refuse(sink, page, kind, index, "is damaged");
+}
+
+bool isDeflate(uint16_t compression)
+{
+    return compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
+}
+
+// Deflate writes its output front to back, so a chunk it left short keeps the fill in its last byte.
+// 8-bit horizontal prediction then adds to it the byte one pixel before in the same row (libtiff's row
+// of the chunk). When the last byte proves otherwise, the chunk was filled completely; in any other case
+// the caller decodes again.
+bool lastByteProvesDeflateFilled(
+    TIFF* tif, const PageLayout& page, ChunkKind kind, const uint8_t* target, uint64_t size)
+{
+    uint16_t predictor = PREDICTOR_NONE;
+    TIFFGetField(tif, TIFFTAG_PREDICTOR, &predictor);
+    const uint8_t last = target[size - 1];
+    if (predictor == PREDICTOR_NONE)
+        return last != kFirstFill;
+    if (predictor != PREDICTOR_HORIZONTAL || page.bitsPerSample != 8)
+        return false;
+    const int64_t rowBytes = kind == ChunkKind::Tile ? TIFFTileRowSize64(tif) : TIFFScanlineSize64(tif);
+    const uint64_t stride = page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : page.samplesPerPixel;
+    if (rowBytes <= 0)
+        return false;
+    if ((size - 1) % uint64_t(rowBytes) < stride)
+        return last != kFirstFill;
+    return last != uint8_t(target[size - 1 - stride] + kFirstFill);
+}
+
+} // namespace
+
+bool decodesCompletelyOrFails(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_LZW:
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_JPEG:
+    case COMPRESSION_NEXT:
+    case COMPRESSION_THUNDERSCAN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void decodeWhole(TIFF* tif, Diagnostics& sink, const PageLayout& page, ChunkKind kind, uint32_t index,
+    uint8_t* target, uint64_t size)
+{
+    if (size == 0)
+        refuse(sink, page, kind, index, "is empty");
+    decodeFilled(tif, sink, page, kind, index, target, size, kFirstFill);
+    if (decodesCompletelyOrFails(page.compression))
+        return;
+    if (isDeflate(page.compression) && lastByteProvesDeflateFilled(tif, page, kind, target, size))
+        return;
+    // Decoded again over another fill: a byte that differs was never written by the codec.
+    const std::unique_ptr<uint8_t[]> second = std::make_unique_for_overwrite<uint8_t[]>(size);
+    decodeFilled(tif, sink, page, kind, index, second.get(), size, kSecondFill);
+    if (std::memcmp(target, second.get(), size_t(size)) != 0)
+        refuse(sink, page, kind, index, "is damaged: libtiff leaves part of it unwritten");
+}
+
+} // namespace nconvert
+
+namespace nconvert {
+
+void checkEveryChunkDecodes(TIFF* tif, Diagnostics& sink, const PageLayout& page)
+{
+    if (decodesCompletelyOrFails(page.compression) || page.compression == COMPRESSION_OJPEG)
+        return;
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    const uint32_t chunks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::max<uint32_t>(1, std::min(rowsPerStrip, page.height));
+    const uint32_t stripsPerPlane = std::max<uint32_t>(1, (page.height + rowsPerStrip - 1) / rowsPerStrip);
+    std::unique_ptr<uint8_t[]> chunk;
+    uint64_t held = 0;
+    for (uint32_t index = 0; index < chunks; ++index) {
+        const uint32_t firstRow = index % stripsPerPlane * rowsPerStrip;
+        const int64_t size = tiled ? TIFFTileSize64(tif)
+                                   : TIFFVStripSize64(tif, std::min(rowsPerStrip, page.height - firstRow));
+        if (size <= 0 || uint64_t(size) > kMaxTileBytes)
+            throw Failure("cannot read input: page " + std::to_string(page.index + 1) + " has an invalid "
+                + (tiled ? "tile" : "strip") + " size");
+        if (held < uint64_t(size)) {
+            chunk = std::make_unique_for_overwrite<uint8_t[]>(uint64_t(size));
+            held = uint64_t(size);
+        }
+        decodeWhole(
+            tif, sink, page, tiled ? ChunkKind::Tile : ChunkKind::Strip, index, chunk.get(), uint64_t(size));
+    }
+}
+
+} // namespace nconvert

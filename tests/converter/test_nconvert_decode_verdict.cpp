@@ -1,0 +1,221 @@
+// One verdict on damaged Deflate data whatever the page's layout, and no output byte that libtiff never
+// wrote. Two kinds of damage, each placed in one strip or tile of a page of every layout the converter
+// reads differently (one strip, several strips, separate planes, tiles, several small pages, the
+// horizontal predictor at 8 and 16 bits):
+//  - a stream that runs on past its strip: libtiff's whole-strip decode reports success and leaves the
+//    strip's end unwritten;
+//  - a stream cut off after the strip's last row: libtiff's whole-strip decode reports the missing
+//    checksum, its row reader stops before it.
+// Both are refused by every method; the same pages with sound streams convert with their pixels.
+#include "LibtiffStrip.h"
+#include "Oracles.h"
+#include "ProcessRunner.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <tiffio.h>
+#include <zlib.h>
+
+using namespace nconvert_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Damage { None, RunsPastItsEnd, StreamCutAfterItsRows };
+
+struct Layout {
+    const char* name;
+    uint32_t width;
+    uint32_t height;
+    uint16_t samples;
+    uint16_t bits;
+    bool separate;
+    uint32_t rowsPerStrip; // 0: tiled
+    uint32_t tileSize;
+    uint16_t predictor;
+    uint32_t pages;
+    uint32_t damagedPage; // 0-based
+    uint32_t damagedChunk; // within the damaged page
+};
+
+const Layout kLayouts[] = {
+    { "one_strip", 64, 8, 1, 8, false, 8, 0, PREDICTOR_NONE, 1, 0, 0 },
+    { "several_strips", 64, 24, 1, 8, false, 8, 0, PREDICTOR_NONE, 1, 0, 1 },
+    { "separate_planes", 32, 8, 3, 8, true, 8, 0, PREDICTOR_NONE, 1, 0, 2 },
+    { "separate_planes_strips", 32, 16, 3, 8, true, 8, 0, PREDICTOR_NONE, 1, 0, 3 },
+    { "tiles", 40, 32, 1, 8, false, 0, 16, PREDICTOR_NONE, 1, 0, 5 },
+    { "small_pages", 64, 8, 1, 8, false, 8, 0, PREDICTOR_NONE, 3, 1, 0 },
+    { "predictor_8_bit_rgb", 64, 8, 3, 8, false, 8, 0, PREDICTOR_HORIZONTAL, 1, 0, 0 },
+    { "predictor_16_bit", 32, 8, 1, 16, false, 8, 0, PREDICTOR_HORIZONTAL, 1, 0, 0 },
+    { "predictor_tiles", 40, 32, 3, 8, false, 0, 16, PREDICTOR_HORIZONTAL, 2, 1, 3 },
+};
+
+std::vector<uint8_t> zlibStream(const std::vector<uint8_t>& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    std::vector<uint8_t> stream(size);
+    EXPECT_EQ(compress2(stream.data(), &size, data.data(), uLong(data.size()), 9), Z_OK);
+    stream.resize(size);
+    return stream;
+}
+
+// A chunk's decoded bytes: varied samples, then a run of zeros long enough that a stream running on past
+// the chunk ends inside one long match.
+std::vector<uint8_t> chunkContent(size_t size, std::mt19937& random)
+{
+    std::vector<uint8_t> content(size, 0);
+    for (size_t i = 0; i + 100 < size; ++i)
+        content[i] = uint8_t(random());
+    return content;
+}
+
+std::vector<uint8_t> chunkStream(size_t size, Damage damage, std::mt19937& random)
+{
+    std::vector<uint8_t> content = chunkContent(size, random);
+    if (damage == Damage::RunsPastItsEnd)
+        content.resize(size + 300, 0);
+    std::vector<uint8_t> stream = zlibStream(content);
+    if (damage == Damage::StreamCutAfterItsRows)
+        stream.resize(stream.size() - 4); // the checksum that follows the last row
+    return stream;
+}
+
+StripFields fieldsOf(const Layout& layout)
+{
+    return [layout](TIFF* tif) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, layout.width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, layout.height);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, layout.bits);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
+        TIFFSetField(
+            tif, TIFFTAG_PHOTOMETRIC, layout.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(
+            tif, TIFFTAG_PLANARCONFIG, layout.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        if (layout.predictor != PREDICTOR_NONE)
+            TIFFSetField(tif, TIFFTAG_PREDICTOR, layout.predictor);
+        if (layout.rowsPerStrip) {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip);
+        } else {
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, layout.tileSize);
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, layout.tileSize);
+        }
+    };
+}
+
+struct ChunkShape {
+    uint32_t count;
+    std::vector<size_t> sizes;
+};
+
+ChunkShape chunksOf(const Layout& layout)
+{
+    const uint64_t planes = layout.separate ? layout.samples : 1;
+    const uint64_t pixelBytes = uint64_t(layout.bits / 8) * (layout.separate ? 1 : layout.samples);
+    ChunkShape shape { 0, {} };
+    for (uint64_t plane = 0; plane < planes; ++plane) {
+        if (layout.rowsPerStrip == 0) {
+            const uint32_t across = (layout.width + layout.tileSize - 1) / layout.tileSize;
+            const uint32_t down = (layout.height + layout.tileSize - 1) / layout.tileSize;
+            for (uint32_t i = 0; i < across * down; ++i)
+                shape.sizes.push_back(size_t(layout.tileSize) * layout.tileSize * pixelBytes);
+            continue;
+        }
+        for (uint32_t top = 0; top < layout.height; top += layout.rowsPerStrip)
+            shape.sizes.push_back(
+                size_t(std::min(layout.rowsPerStrip, layout.height - top)) * layout.width * pixelBytes);
+    }
+    shape.count = uint32_t(shape.sizes.size());
+    return shape;
+}
+
+bool writeInput(const std::string& path, const Layout& layout, Damage damage)
+{
+    std::mt19937 random(7);
+    const ChunkShape shape = chunksOf(layout);
+    std::vector<RawPage> pages;
+    for (uint32_t page = 0; page < layout.pages; ++page) {
+        RawPage raw { fieldsOf(layout), {} };
+        for (uint32_t chunk = 0; chunk < shape.count; ++chunk) {
+            const bool damaged = page == layout.damagedPage && chunk == layout.damagedChunk;
+            raw.strips.push_back(chunkStream(shape.sizes[chunk], damaged ? damage : Damage::None, random));
+        }
+        pages.push_back(std::move(raw));
+    }
+    return writeRawPages(path, pages);
+}
+
+class DecodeVerdict : public testing::TestWithParam<Layout> {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/nconvert-verdict-XXXXXX";
+        m_folder = mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string m_folder;
+};
+
+TEST_P(DecodeVerdict, SoundStreamsConvertWithTheirPixels)
+{
+    const Layout& layout = GetParam();
+    const std::string input = m_folder + "/in.tif";
+    ASSERT_TRUE(writeInput(input, layout, Damage::None));
+    for (const int method : { 0, 1, 2, 3, 4 }) {
+        const std::string output = m_folder + "/out-" + std::to_string(method) + ".tif";
+        const ProcessResult result = runConverter(method, output, input);
+        ASSERT_EQ(result.exitCode, 0) << "method " << method << ": " << result.output;
+        for (uint32_t page = 0; page < layout.pages; ++page)
+            EXPECT_EQ(imageMagickDifference(input, output, int(page)), "0") << "method " << method;
+    }
+}
+
+TEST_P(DecodeVerdict, DamagedStreamsAreRefusedInEveryLayout)
+{
+    const Layout& layout = GetParam();
+    const std::string chunk = layout.rowsPerStrip ? " strip " : " tile ";
+    const std::string where
+        = "page " + std::to_string(layout.damagedPage + 1) + chunk + std::to_string(layout.damagedChunk + 1);
+    for (const Damage damage : { Damage::RunsPastItsEnd, Damage::StreamCutAfterItsRows }) {
+        const std::string input = m_folder + "/in-" + std::to_string(int(damage)) + ".tif";
+        ASSERT_TRUE(writeInput(input, layout, damage));
+        for (const int method : { 0, 1, 2, 3, 4 }) {
+            const std::string output
+                = m_folder + "/out-" + std::to_string(int(damage)) + "-" + std::to_string(method) + ".tif";
+            const ProcessResult result = runConverter(method, output, input);
+            const std::string what = "damage " + std::to_string(int(damage)) + ", method "
+                + std::to_string(method) + ": " + result.output;
+            EXPECT_NE(result.exitCode, 0) << what;
+            EXPECT_FALSE(fs::exists(output)) << what;
+            EXPECT_NE(result.output.find(where), std::string::npos) << what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DecodeVerdict, testing::ValuesIn(kLayouts),
+    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+// The fixture's premise, shown with libtiff alone: its whole-strip decode of the stream that runs on
+// reports success, yet what it leaves in the buffer depends on what the buffer held before.
+TEST(DecodeVerdictPremise, LibtiffReportsSuccessOverBytesItNeverWrote)
+{
+    char pattern[] = "/tmp/nconvert-verdict-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string input = folder + "/in.tif";
+    ASSERT_TRUE(writeInput(input, kLayouts[0], Damage::RunsPastItsEnd));
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    TIFF* tif = TIFFOpen(input.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    const tmsize_t size = TIFFStripSize(tif);
+    std::vector<uint8_t> first(size_t(size), 0x00), second(size_t(size), 0xFF);
+    EXPECT_EQ(TIFFReadEncodedStrip(tif, 0, first.data(), size), size);
+    EXPECT_EQ(TIFFReadEncodedStrip(tif, 0, second.data(), size), size);
+    EXPECT_NE(first, second);
+    TIFFClose(tif);
+    fs::remove_all(folder);
+}
+
+} // namespace
