@@ -21,7 +21,9 @@ EOF
 chmod +x "$work/nconvert"
 
 # Every layout stored uncompressed (the decoded samples go to the output as they are), the pages whose
-# codec cannot fill their rows, and the fax layouts through every lossless method.
+# codec cannot fill their rows, the fax layouts through every lossless method, and Deflate input in
+# every reading path (one strip, several strips decoded on the workers, separate planes, tiles, small
+# pages decoded ahead), sound and damaged.
 status=0
 run() {
   echo "valgrind-converter: $*"
@@ -30,6 +32,7 @@ run() {
 run test_nconvert_methods '*_c0'
 run test_nconvert_hostile 'Hostile/*three_samples:Hostile/*eight_bits:Hostile/*tile_width'
 run test_nconvert_input_layouts 'PassMode*'
+run test_nconvert_decode_verdict '*'
 
 reports=$(find "$work/logs" -name '*.log' -size +0c)
 if [ -n "$reports" ]; then

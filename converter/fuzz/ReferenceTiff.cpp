@@ -145,6 +145,15 @@ uint16_t planesOf(const Layout& layout)
     return layout.separate ? layout.page->samplesPerPixel : 1;
 }
 
+tmsize_t decodeChunk(TIFF* tif, MemoryTiff& file, bool tiled, uint32_t index, std::vector<uint8_t>& chunk)
+{
+    file.readingPixels = true;
+    const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, index, chunk.data(), tmsize_t(chunk.size()))
+                               : TIFFReadEncodedStrip(tif, index, chunk.data(), tmsize_t(chunk.size()));
+    file.readingPixels = false;
+    return got;
+}
+
 // Reads every strip or tile of the current page into `layout.page->samples`; false on any message.
 bool decodeChunks(TIFF* tif, MemoryTiff& file, const Layout& layout, bool keep)
 {
@@ -157,16 +166,19 @@ bool decodeChunks(TIFF* tif, MemoryTiff& file, const Layout& layout, bool keep)
     const uint32_t across = layout.tiled ? (page.width + layout.chunkWidth - 1) / layout.chunkWidth : 1;
     const uint32_t down = (page.height + layout.chunkHeight - 1) / layout.chunkHeight;
     std::vector<uint8_t> chunk(chunkBytes);
+    std::vector<uint8_t> again(chunkBytes);
     uint32_t index = 0;
     for (uint16_t plane = 0; plane < planesOf(layout); ++plane) {
         for (uint32_t cy = 0; cy < down; ++cy) {
             for (uint32_t cx = 0; cx < across; ++cx, ++index) {
-                file.readingPixels = true;
-                const tmsize_t got = layout.tiled
-                    ? TIFFReadEncodedTile(tif, index, chunk.data(), tmsize_t(chunk.size()))
-                    : TIFFReadEncodedStrip(tif, index, chunk.data(), tmsize_t(chunk.size()));
-                file.readingPixels = false;
-                if (got < 0 || file.pixelMessages > 0)
+                // Decoded twice over two fills: a byte libtiff never wrote keeps its fill, and such a
+                // chunk is damaged even when libtiff reports success.
+                std::fill(chunk.begin(), chunk.end(), uint8_t(0x00));
+                std::fill(again.begin(), again.end(), uint8_t(0xFF));
+                const tmsize_t got = decodeChunk(tif, file, layout.tiled, index, chunk);
+                if (got < 0 || file.pixelMessages > 0
+                    || decodeChunk(tif, file, layout.tiled, index, again) != got || file.pixelMessages > 0
+                    || !std::equal(chunk.begin(), chunk.begin() + got, again.begin()))
                     return false;
                 if (!keep)
                     continue;
@@ -178,24 +190,6 @@ bool decodeChunks(TIFF* tif, MemoryTiff& file, const Layout& layout, bool keep)
                     return false; // a short strip without a message
                 placeRows(layout, chunk.data(), chunkRowBytes, x0, y0, columns, rows, plane);
             }
-        }
-    }
-    return true;
-}
-
-// Reads the current page (strips only) row by row, as TIFFReadScanline gives it; false on any message.
-bool decodeScanlines(TIFF* tif, MemoryTiff& file, const Layout& layout)
-{
-    ReferencePage& page = *layout.page;
-    std::vector<uint8_t> row(uint64_t(TIFFScanlineSize64(tif)));
-    for (uint16_t plane = 0; plane < planesOf(layout); ++plane) {
-        for (uint32_t y = 0; y < page.height; ++y) {
-            file.readingPixels = true;
-            const int ok = TIFFReadScanline(tif, row.data(), y, plane);
-            file.readingPixels = false;
-            if (ok < 0 || file.pixelMessages > 0)
-                return false;
-            placeRows(layout, row.data(), row.size(), 0, y, page.width, 1, plane);
         }
     }
     return true;
@@ -314,20 +308,6 @@ ReferenceRead readReference(const std::vector<uint8_t>& bytes)
     }
     result.verdict = Verdict::Clean;
     return result;
-}
-
-std::vector<uint8_t> readScanlines(const std::vector<uint8_t>& bytes, uint32_t index)
-{
-    MemoryTiff file(bytes);
-    Handle tif(file.open("rm"));
-    if (!tif || !TIFFSetDirectory(tif.get(), tdir_t(index)))
-        return {};
-    ReferencePage page;
-    Layout layout {};
-    if (describePage(tif.get(), page, layout) != Verdict::Clean || layout.tiled || page.ycbcrSubsampled)
-        return {};
-    page.samples.assign(page.rowBytes() * page.height, 0);
-    return decodeScanlines(tif.get(), file, layout) ? page.samples : std::vector<uint8_t> {};
 }
 
 std::vector<uint32_t> readRgba(const std::vector<uint8_t>& bytes, uint32_t index)

@@ -50,7 +50,7 @@ struct ReferencePage {
 };
 
 enum class Verdict {
-    Clean, // every strip or tile of every page decoded without a message
+    Clean, // every strip or tile of every page decoded whole, completely and without a message
     Damaged, // libtiff could not open it, read a directory, or decode image data without a message
     Unchecked, // beyond this reference's limits (too large, too many pages or strips)
 };
@@ -62,11 +62,6 @@ struct ReferenceRead {
 };
 
 ReferenceRead readReference(const std::vector<uint8_t>& file);
-
-// Page `index` read row by row with TIFFReadScanline (strips only), laid out as ReferencePage::samples;
-// empty when it cannot be read so. On some damaged data (a Deflate stream that runs past its strip)
-// libtiff gives other samples this way than strip by strip, without a message.
-std::vector<uint8_t> readScanlines(const std::vector<uint8_t>& file, uint32_t index);
 
 // libtiff's RGBA rendering of page `index` (top row first), empty when it cannot render it.
 std::vector<uint32_t> readRgba(const std::vector<uint8_t>& file, uint32_t index);

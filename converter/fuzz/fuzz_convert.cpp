@@ -1,6 +1,8 @@
 // libFuzzer target for the whole read-and-convert path, judged by libtiff's own reading. The first input
 // byte picks the compression number, the rest is the TIFF file, converted exactly as the program does.
-//  - Input that libtiff cannot read without a message on its image data must not yield an output.
+//  - Input that libtiff cannot read without a message on its image data, or whose strips or tiles libtiff
+//    does not fill completely when decoding them whole, must not yield an output, whichever reading
+//    path the converter takes for its layout.
 //  - An output is read by libtiff without any message, with the input's page count and page sizes.
 //  - Under a lossless method its pixels equal libtiff's decode of the input.
 //  - Converted again with every allocation filled otherwise, it gives the same bytes.
@@ -85,7 +87,7 @@ void comparePages(const std::vector<uint8_t>& input, const fuzz::ReferenceRead& 
             compareRgba(input, output, i);
             continue;
         }
-        if (a.samples != b.samples && b.samples != fuzz::readScanlines(input, i))
+        if (a.samples != b.samples)
             fail("page " + std::to_string(i + 1) + ": samples changed under a lossless method");
         if (a.photometric == PHOTOMETRIC_PALETTE && a.colormap != b.colormap)
             fail("page " + std::to_string(i + 1) + ": colour map changed");

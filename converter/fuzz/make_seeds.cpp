@@ -12,6 +12,7 @@
 #include <string>
 #include <tiffio.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -219,6 +220,50 @@ bool writeSeed(const std::string& path, int method, const std::vector<uint8_t>& 
     return std::fclose(file) == 0 && ok;
 }
 
+// 64 x 8 grey in one Deflate strip (or RGB in separate planes, a strip each) whose last stream is
+// damaged in a way libtiff's row reader never sees: it runs on past its strip (libtiff's whole-strip
+// decode then leaves the strip's end unwritten), or it is cut before its checksum.
+std::vector<uint8_t> damagedDeflate(const std::string& scratch, bool separatePlanes, bool runsPast)
+{
+    std::vector<uint8_t> content(64 * 8 + (runsPast ? 300 : 0), 0);
+    for (size_t i = 0; i < 400; ++i)
+        content[i] = uint8_t(i * 37 + (i >> 3));
+    uLongf size = compressBound(uLong(content.size()));
+    std::vector<uint8_t> stream(size);
+    compress2(stream.data(), &size, content.data(), uLong(content.size()), 9);
+    stream.resize(runsPast ? size : size - 4);
+    TIFF* tif = TIFFOpen(scratch.c_str(), "w");
+    if (!tif)
+        return {};
+    const uint16_t samples = separatePlanes ? 3 : 1;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 64);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 8);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, separatePlanes ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+    for (uint32_t strip = 0; strip < samples; ++strip)
+        TIFFWriteRawStrip(tif, strip, stream.data(), tmsize_t(stream.size()));
+    TIFFClose(tif);
+    return nconvert_test::readBytes(scratch);
+}
+
+bool writeDamagedDeflateSeeds(const std::string& folder, const std::string& scratch)
+{
+    for (const bool separatePlanes : { false, true }) {
+        for (const bool runsPast : { false, true }) {
+            const std::string name = std::string("deflate-") + (separatePlanes ? "planes-" : "strip-")
+                + (runsPast ? "runs-past" : "cut-after-rows");
+            const std::vector<uint8_t> tiff = damagedDeflate(scratch, separatePlanes, runsPast);
+            if (tiff.empty() || !writeSeed(folder + "/" + name, 2, tiff))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool writeConvertSeeds(const std::string& folder)
 {
     const std::string scratch = folder + "/.scratch.tif";
@@ -230,8 +275,9 @@ bool writeConvertSeeds(const std::string& folder)
             return false;
         }
     }
+    const bool damaged = writeDamagedDeflateSeeds(folder, scratch);
     std::remove(scratch.c_str());
-    return writeSeed(folder + "/old-style-jpeg", 2, oldStyleJpeg());
+    return damaged && writeSeed(folder + "/old-style-jpeg", 2, oldStyleJpeg());
 }
 
 // fuzz_encoders reads its parameters from the end of the input (the first of them last) and its
