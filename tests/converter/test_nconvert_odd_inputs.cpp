@@ -180,22 +180,35 @@ TEST_P(OddInputs, ConvertWithLibtiffsPixelsAndWithoutUnknownTags)
 INSTANTIATE_TEST_SUITE_P(Tolerated, OddInputs, testing::Range<size_t>(0, allOddInputs().size()),
     [](const testing::TestParamInfo<size_t>& info) { return std::string(allOddInputs()[info.param].name); });
 
-TEST(StrictWherePixelsAreShaped, KnownTagsWithNullCountAreRefused)
+struct StrictCase {
+    const char* fileName;
+    Entry entry;
+};
+
+TEST(StrictWherePixelsAreShaped, DamagedKnownTagsAreRefused)
 {
     const std::string folder = makeScratchFolder();
     // Fill order and sample format decide how samples decode; unknown tags beside them change nothing.
-    for (const uint16_t tag : { uint16_t(266), uint16_t(339) }) {
-        SCOPED_TRACE("tag " + std::to_string(tag));
+    // libtiff puts the file's name into some messages: a name that reads like an unknown field excuses
+    // nothing.
+    const StrictCase cases[] = {
+        { "in.tif", { 266, 3, {}, 0 } },
+        { "in.tif", { 339, 3, {}, 0 } },
+        { "x\"Tag 1\".tif", { 266, 3, { 3 } } },
+    };
+    for (const StrictCase& c : cases) {
+        SCOPED_TRACE(std::string(c.fileName) + " tag " + std::to_string(c.entry.tag));
         HandBuiltTiff tiff;
         std::vector<Entry> extra = privateTags();
-        extra.push_back({ tag, 3, {}, 0 });
+        extra.push_back(c.entry);
         addPlainPage(tiff, 1, extra);
-        const std::string input = folder + "/in.tif";
+        const std::string input = folder + "/" + c.fileName;
         writeBytes(input, tiff.bytes());
         const ProcessResult result = runConverter(2, folder + "/out.tif", input);
         EXPECT_NE(result.exitCode, 0);
         EXPECT_FALSE(fs::exists(folder + "/out.tif"));
         EXPECT_NE(result.output.find("cannot read input"), std::string::npos) << result.output;
+        fs::remove(folder + "/out.tif");
     }
     fs::remove_all(folder);
 }
