@@ -1,6 +1,7 @@
 #include "output/OutputWriter.h"
 
 #include "common/Failure.h"
+#include "output/MetadataWriter.h"
 #include "output/TagCopier.h"
 
 #include <tiffio.h>
@@ -78,11 +79,15 @@ void OutputWriter::setCodecTags(const PagePlan& plan)
         TIFFSetField(m_tif, TIFFTAG_JPEGTABLES, uint32_t(plan.jpegTables.size()), plan.jpegTables.data());
 }
 
-void OutputWriter::beginPage(const PagePlan& plan, TIFF* input)
+void OutputWriter::beginPage(const PagePlan& plan, TIFF* input, const PageMetadata& metadata)
 {
+    m_notices.add(metadata.notices);
+    const CustomDirectoryOffsets offsets = writeCustomDirectories(m_tif, metadata, m_notices);
+    check(true, "EXIF or GPS directory");
     setSampleTags(plan);
     setCodecTags(plan);
     copyDescriptiveTags(input, m_tif, *plan.page);
+    setMetadataTags(m_tif, metadata, offsets, m_notices);
     check(true, "tags");
 
     WrittenPage written;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/Diagnostics.h"
+#include "common/Notices.h"
 #include "common/PagePlan.h"
 #include "common/StripCodec.h"
+#include "common/TagValue.h"
 
 #include <vector>
 
@@ -16,14 +18,16 @@ public:
     OutputWriter(const OutputWriter&) = delete;
     OutputWriter& operator=(const OutputWriter&) = delete;
 
-    // Sets the page's tags; `input` must be positioned on the page's directory.
-    void beginPage(const PagePlan& plan, TIFF* input);
+    // Writes the page's EXIF and GPS directories and sets the page's tags; `input` must be positioned
+    // on the page's directory.
+    void beginPage(const PagePlan& plan, TIFF* input, const PageMetadata& metadata);
     void writeStrip(uint32_t strip, const EncodedStrip& encoded);
     void endPage();
     // Writes the last bits and closes the file; what was written is then `pages()`.
     void finish();
 
     const std::vector<WrittenPage>& pages() const { return m_pages; }
+    const Notices& notices() const { return m_notices; }
 
 private:
     void setSampleTags(const PagePlan& plan);
@@ -33,6 +37,7 @@ private:
     Diagnostics m_sink;
     TIFF* m_tif = nullptr;
     std::vector<WrittenPage> m_pages;
+    Notices m_notices;
 };
 
 } // namespace nconvert

@@ -59,7 +59,7 @@ void OutputQueue::runOldest()
     if (action.kind == Kind::Begin) {
         // The page's tags need its JPEG tables, which its first strip brings.
         plan.jpegTables = strip.jpegTables;
-        m_writer.beginPage(plan, action.job->input->tif.get());
+        m_writer.beginPage(plan, action.job->input->tif.get(), action.job->metadata);
         m_nextStrip = 0;
     } else if (strip.jpegTables != plan.jpegTables) {
         throw Failure("verification failed: JPEG tables differ between strips");
