@@ -110,13 +110,20 @@ std::vector<uint8_t> pixels(const Layout& layout, size_t page)
     return bytes;
 }
 
-void addPage(HandBuiltTiff& tiff, const Layout& layout, size_t page)
+// Which of a page's EXIF and GPS directories lie outside the file.
+struct Breakage {
+    bool exif = false;
+    bool gps = false;
+};
+constexpr uint32_t kOutsideTheFile = 0x7FFFFF00;
+
+void addPage(HandBuiltTiff& tiff, const Layout& layout, size_t page, Breakage broken = {})
 {
     const PageFacts& facts = kPages[page];
     const std::vector<uint8_t> samples = pixels(layout, page);
     const uint32_t offset = tiff.addData(samples);
-    const uint32_t exif = addExif(tiff, facts);
-    const uint32_t gps = addGps(tiff, facts);
+    const uint32_t exif = broken.exif ? kOutsideTheFile : addExif(tiff, facts);
+    const uint32_t gps = broken.gps ? kOutsideTheFile : addGps(tiff, facts);
     tiff.addPage({ { 256, TIFF_LONG, { kWidth } }, { 257, TIFF_LONG, { kHeight } },
         { 258, TIFF_SHORT, std::vector<uint32_t>(layout.samples, layout.bits) },
         { 259, TIFF_SHORT, { COMPRESSION_NONE } }, { 262, TIFF_SHORT, { layout.photometric } },
@@ -276,6 +283,52 @@ TEST_P(KeptMetadata, ExifGpsAndPrivateTagsOnEveryPage)
             else
                 EXPECT_EQ(imageMagickDifference(input, output, page), "0") << "page " << page;
         }
+    }
+    fs::remove_all(folder);
+}
+
+struct UnreadableCase {
+    const char* what;
+    Breakage broken;
+    const char* notice;
+};
+
+// An EXIF or GPS directory that cannot be read is no damage to the pixels: the file converts without
+// it, the notice says so, and the other directory is still kept.
+TEST(UnreadableMetadata, LeftOutWithANotice)
+{
+    TIFFSetWarningHandler(nullptr);
+    const std::string folder = makeScratchFolder();
+    const UnreadableCase cases[] = {
+        { "EXIF", { true, false }, "notice: page 1: EXIF directory not copied: it cannot be read" },
+        { "GPS", { false, true }, "notice: page 1: GPS directory not copied: it cannot be read" },
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandBuiltTiff tiff;
+        addPage(tiff, layouts().front(), 0, c.broken);
+        const std::string input = folder + "/in.tif";
+        const std::string output = folder + "/out.tif";
+        writeBytes(input, tiff.bytes());
+        HandBuiltTiff whole; // ImageMagick refuses the broken input: the same pixels, all readable
+        addPage(whole, layouts().front(), 0);
+        const std::string reference = folder + "/reference.tif";
+        writeBytes(reference, whole.bytes());
+        const ProcessResult result = runConverter(3, output, input);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find(c.notice), std::string::npos) << result.output;
+        EXPECT_EQ(imageMagickDifference(reference, output, 0), "0");
+        TIFF* tif = TIFFOpen(output.c_str(), "r");
+        ASSERT_NE(tif, nullptr);
+        toff_t offset = 0;
+        EXPECT_EQ(TIFFGetField(tif, TIFFTAG_EXIFIFD, &offset), c.broken.exif ? 0 : 1);
+        EXPECT_EQ(TIFFGetField(tif, TIFFTAG_GPSIFD, &offset), c.broken.gps ? 0 : 1);
+        if (c.broken.exif)
+            checkGpsThroughLibtiff(tif, 0);
+        else
+            checkExifThroughLibtiff(tif, 0);
+        TIFFClose(tif);
+        fs::remove(output);
     }
     fs::remove_all(folder);
 }
