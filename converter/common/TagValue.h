@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/StoredRationals.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,12 +32,18 @@ struct TagValue {
     std::vector<uint8_t> bytes;
 };
 
+// An EXIF or GPS directory: its tags through libtiff, and its rationals exactly as stored.
+struct CustomDirectoryValues {
+    std::vector<TagValue> tags;
+    std::vector<StoredRationals> rationals;
+};
+
 // What a page carries besides its pixels and the tags copied one by one: the tags libtiff does not know
 // (and a few blobs it knows), and its EXIF and GPS directories. `notices` name what is not copied.
 struct PageMetadata {
     std::vector<TagValue> privateTags;
-    std::optional<std::vector<TagValue>> exif;
-    std::optional<std::vector<TagValue>> gps;
+    std::optional<CustomDirectoryValues> exif;
+    std::optional<CustomDirectoryValues> gps;
     std::vector<std::string> notices;
 };
 

@@ -33,7 +33,7 @@ struct CustomDirectory {
 constexpr CustomDirectory kExif { "EXIF", TIFFTAG_EXIFIFD, TIFFReadEXIFDirectory };
 constexpr CustomDirectory kGps { "GPS", TIFFTAG_GPSIFD, TIFFReadGPSDirectory };
 
-std::optional<std::vector<TagValue>> readCustomDirectory(TIFF* pageHandle, InputHandlePool& handles,
+std::optional<CustomDirectoryValues> readCustomDirectory(TIFF* pageHandle, InputHandlePool& handles,
     const PageLayout& page, const CustomDirectory& directory, std::vector<std::string>& notices)
 {
     uint64_t offset = 0;
@@ -51,7 +51,8 @@ std::optional<std::vector<TagValue>> readCustomDirectory(TIFF* pageHandle, Input
             + "directory not copied: it cannot be read" + why);
         return std::nullopt;
     }
-    return readTags(handle.tif.get(), everyTag, where, notices);
+    return CustomDirectoryValues { readTags(handle.tif.get(), everyTag, where, notices),
+        handles.input().storedRationals(offset) };
 }
 
 void noteSubIfds(TIFF* pageHandle, std::vector<std::string>& notices)

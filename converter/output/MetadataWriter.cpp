@@ -17,27 +17,42 @@ void setTags(TIFF* tif, const std::vector<TagValue>& tags, const std::string& wh
     }
 }
 
-uint64_t writeCustomDirectory(
-    TIFF* tif, const std::vector<TagValue>& tags, int (*create)(TIFF*), const char* name, Notices& notices)
+struct CustomDirectory {
+    const char* name;
+    int (*create)(TIFF*);
+};
+
+// libtiff writes rationals from the float or double it holds; the stored words then replace them, so
+// that 1/250 stays 1/250.
+uint64_t writeCustomDirectory(TIFF* tif, int fd, const CustomDirectoryValues& values,
+    const CustomDirectory& directory, Notices& notices)
 {
-    if (create(tif) != 0)
-        throw Failure(std::string("cannot write output: cannot start the ") + name + " directory");
-    setTags(tif, tags, std::string(name) + " ", notices);
+    const std::string name = directory.name;
+    if (directory.create(tif) != 0)
+        throw Failure("cannot write output: cannot start the " + name + " directory");
+    setTags(tif, values.tags, name + " ", notices);
     uint64_t offset = 0;
     if (TIFFWriteCustomDirectory(tif, &offset) != 1 || offset == 0)
-        throw Failure(std::string("cannot write output: cannot write the ") + name + " directory");
+        throw Failure("cannot write output: cannot write the " + name + " directory");
+    const StoredFormat format { TIFFIsBigTIFF(tif) != 0, TIFFIsBigEndian(tif) != 0 };
+    if (!overwriteStoredRationals(fd, offset, format, values.rationals))
+        throw Failure("cannot write output: disk full or not writable");
     return offset;
 }
 
+constexpr CustomDirectory kExif { "EXIF", TIFFCreateEXIFDirectory };
+constexpr CustomDirectory kGps { "GPS", TIFFCreateGPSDirectory };
+
 } // namespace
 
-CustomDirectoryOffsets writeCustomDirectories(TIFF* tif, const PageMetadata& metadata, Notices& notices)
+CustomDirectoryOffsets writeCustomDirectories(
+    TIFF* tif, int fd, const PageMetadata& metadata, Notices& notices)
 {
     CustomDirectoryOffsets offsets;
     if (metadata.exif)
-        offsets.exif = writeCustomDirectory(tif, *metadata.exif, TIFFCreateEXIFDirectory, "EXIF", notices);
+        offsets.exif = writeCustomDirectory(tif, fd, *metadata.exif, kExif, notices);
     if (metadata.gps)
-        offsets.gps = writeCustomDirectory(tif, *metadata.gps, TIFFCreateGPSDirectory, "GPS", notices);
+        offsets.gps = writeCustomDirectory(tif, fd, *metadata.gps, kGps, notices);
     if (metadata.exif || metadata.gps) {
         TIFFFreeDirectory(tif);
         TIFFCreateDirectory(tif);

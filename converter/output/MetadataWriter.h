@@ -10,9 +10,11 @@ struct CustomDirectoryOffsets {
     uint64_t gps = 0;
 };
 
-// Writes the page's EXIF and GPS directories, then starts the page's own directory afresh (writing
-// one replaces the current directory): to be called before any tag of the page is set.
-CustomDirectoryOffsets writeCustomDirectories(TIFF* tif, const PageMetadata& metadata, Notices& notices);
+// Writes the page's EXIF and GPS directories into `tif`, open on the descriptor `fd`, with their
+// rationals as the input stores them; then starts the page's own directory afresh (writing one
+// replaces the current directory): to be called before any tag of the page is set.
+CustomDirectoryOffsets writeCustomDirectories(
+    TIFF* tif, int fd, const PageMetadata& metadata, Notices& notices);
 
 // Sets the page's private tags and the offsets of its EXIF and GPS directories; what cannot be set is
 // named in `notices`.

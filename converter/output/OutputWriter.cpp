@@ -10,6 +10,7 @@
 namespace nconvert {
 
 OutputWriter::OutputWriter(int fd, bool bigTiff)
+    : m_fd(fd)
 {
     m_sink.setPhase(Diagnostics::Phase::Pixels);
     const int own = dup(fd); // libtiff closes its descriptor; the caller keeps `fd` for checks and renaming
@@ -82,7 +83,7 @@ void OutputWriter::setCodecTags(const PagePlan& plan)
 void OutputWriter::beginPage(const PagePlan& plan, TIFF* input, const PageMetadata& metadata)
 {
     m_notices.add(metadata.notices);
-    const CustomDirectoryOffsets offsets = writeCustomDirectories(m_tif, metadata, m_notices);
+    const CustomDirectoryOffsets offsets = writeCustomDirectories(m_tif, m_fd, metadata, m_notices);
     check(true, "EXIF or GPS directory");
     setSampleTags(plan);
     setCodecTags(plan);

@@ -35,6 +35,7 @@ private:
     void check(bool ok, const char* what);
 
     Diagnostics m_sink;
+    int m_fd = -1; // the caller's descriptor on the file libtiff writes through its own
     TIFF* m_tif = nullptr;
     std::vector<WrittenPage> m_pages;
     Notices m_notices;

@@ -216,13 +216,13 @@ void checkThroughLibtiff(const std::string& path)
     TIFFClose(tif);
 }
 
-// exiftool's values as it shows them, every page in turn: "-Group:Name=value" lines. Rationals that
-// libtiff holds as float (most EXIF ones) keep 7 digits, so the shown values are compared.
+// exiftool's values as numbers, every page in turn: "-Group:Name=value" lines.
 std::vector<std::string> exiftoolLines(const std::string& path)
 {
-    const ProcessResult result = runProcess({ "exiftool", "-args", "-a", "-G1", "-ExposureTime", "-FNumber",
-        "-DateTimeOriginal", "-ISO", "-ExifVersion", "-LensModel", "-GPSVersionID", "-GPSLatitude",
-        "-GPSLatitudeRef", "-GPSLongitude", "-GPSAltitude", "-Make", "-Model", "-Warning", path });
+    const ProcessResult result
+        = runProcess({ "exiftool", "-args", "-a", "-G1", "-n", "-ExposureTime", "-FNumber",
+            "-DateTimeOriginal", "-ISO", "-ExifVersion", "-LensModel", "-GPSVersionID", "-GPSLatitude",
+            "-GPSLatitudeRef", "-GPSLongitude", "-GPSAltitude", "-Make", "-Model", "-Warning", path });
     std::vector<std::string> lines;
     std::istringstream stream(result.output);
     for (std::string line; std::getline(stream, line);)
@@ -263,6 +263,7 @@ TEST_P(KeptMetadata, ExifGpsAndPrivateTagsOnEveryPage)
         ASSERT_EQ(std::count(expected.begin(), expected.end(),
                       "-ExifIFD:DateTimeOriginal=" + facts.dateTimeOriginal),
             1);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), "-ExifIFD:ExposureTime=0.004"), 1);
 
     for (int method : layout.methods) {
         SCOPED_TRACE("method " + std::to_string(method));
