@@ -1,7 +1,6 @@
 #include "common/StoredRationals.h"
 
 #include <cerrno>
-#include <optional>
 #include <unistd.h>
 
 namespace nconvert {
@@ -107,6 +106,26 @@ std::vector<StoredRationals> readStoredRationals(int fd, uint64_t offset, Stored
         rationals.push_back(std::move(stored));
     }
     return rationals;
+}
+
+std::optional<uint64_t> nextDirectoryOffset(int fd, uint64_t offset, StoredFormat format)
+{
+    const int offsetBytes = format.bigTiff ? 8 : 4;
+    uint64_t link = format.bigTiff ? 8 : 4; // the header's first-directory field
+    if (offset != 0) {
+        const int countBytes = format.bigTiff ? 8 : 2;
+        uint8_t countField[8] {};
+        if (!readAt(fd, countField, size_t(countBytes), offset))
+            return std::nullopt;
+        const uint64_t count = number(countField, countBytes, format.bigEndian);
+        if (count > kMaxEntries)
+            return std::nullopt;
+        link = offset + uint64_t(countBytes) + count * uint64_t(format.bigTiff ? 20 : 12);
+    }
+    uint8_t field[8] {};
+    if (!readAt(fd, field, size_t(offsetBytes), link))
+        return std::nullopt;
+    return number(field, offsetBytes, format.bigEndian);
 }
 
 bool overwriteStoredRationals(

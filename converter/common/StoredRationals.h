@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace nconvert {
@@ -22,6 +23,10 @@ struct StoredRationals {
 // The rational tags of the directory at `offset` in the file open as `fd`; empty when it cannot be
 // read.
 std::vector<StoredRationals> readStoredRationals(int fd, uint64_t offset, StoredFormat format);
+
+// The offset of the directory after the one at `offset` (after the header when `offset` is 0); none
+// when it cannot be read.
+std::optional<uint64_t> nextDirectoryOffset(int fd, uint64_t offset, StoredFormat format);
 
 // Writes `rationals` over the values of the same tags in the directory at `offset`, where that
 // directory holds them with the same type and count; returns false when a write fails.

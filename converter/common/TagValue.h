@@ -42,6 +42,7 @@ struct CustomDirectoryValues {
 // (and a few blobs it knows), and its EXIF and GPS directories. `notices` name what is not copied.
 struct PageMetadata {
     std::vector<TagValue> privateTags;
+    std::vector<StoredRationals> privateRationals; // those of `privateTags`, exactly as stored
     std::optional<CustomDirectoryValues> exif;
     std::optional<CustomDirectoryValues> gps;
     std::vector<std::string> notices;

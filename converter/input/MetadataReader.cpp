@@ -2,6 +2,8 @@
 
 #include "input/TagReader.h"
 
+#include <algorithm>
+
 namespace nconvert {
 
 namespace {
@@ -63,12 +65,31 @@ void noteSubIfds(TIFF* pageHandle, std::vector<std::string>& notices)
         notices.push_back("tag 330 (SubIFD) not copied: it points into the input file");
 }
 
+// The stored words of the rational private tags, which libtiff hands over as float.
+std::vector<StoredRationals> privateRationals(
+    const InputFile& input, const PageLayout& page, const std::vector<TagValue>& privateTags)
+{
+    const auto isNotPrivate = [&privateTags](const StoredRationals& stored) {
+        return std::none_of(privateTags.begin(), privateTags.end(),
+            [&stored](const TagValue& value) { return value.tag == stored.tag && value.unknownToLibtiff; });
+    };
+    const bool any = std::any_of(privateTags.begin(), privateTags.end(), [](const TagValue& value) {
+        return value.unknownToLibtiff && (value.type == TIFF_RATIONAL || value.type == TIFF_SRATIONAL);
+    });
+    if (!any)
+        return {};
+    std::vector<StoredRationals> stored = input.storedRationals(page.directoryOffset);
+    std::erase_if(stored, isNotPrivate);
+    return stored;
+}
+
 } // namespace
 
 PageMetadata readPageMetadata(TIFF* pageHandle, InputHandlePool& handles, const PageLayout& page)
 {
     PageMetadata metadata;
     metadata.privateTags = readTags(pageHandle, wantedInPageDirectory, "", metadata.notices);
+    metadata.privateRationals = privateRationals(handles.input(), page, metadata.privateTags);
     noteSubIfds(pageHandle, metadata.notices);
     metadata.exif = readCustomDirectory(pageHandle, handles, page, kExif, metadata.notices);
     metadata.gps = readCustomDirectory(pageHandle, handles, page, kGps, metadata.notices);

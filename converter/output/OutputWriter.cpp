@@ -122,9 +122,25 @@ void OutputWriter::writeStrip(uint32_t strip, const EncodedStrip& encoded)
     m_pages.back().stripChecksums.push_back(encoded.checksum);
 }
 
-void OutputWriter::endPage()
+void OutputWriter::endPage(const std::vector<StoredRationals>& privateRationals)
 {
     check(TIFFWriteDirectory(m_tif) == 1, "cannot write a directory");
+    ++m_pagesWritten;
+    if (!privateRationals.empty())
+        restoreRationals(privateRationals);
+}
+
+// libtiff tells no offset of a page directory it wrote: the chain is followed from the last one found.
+void OutputWriter::restoreRationals(const std::vector<StoredRationals>& rationals)
+{
+    const StoredFormat format { TIFFIsBigTIFF(m_tif) != 0, TIFFIsBigEndian(m_tif) != 0 };
+    while (m_foundPages < m_pagesWritten) {
+        const std::optional<uint64_t> next = nextDirectoryOffset(m_fd, m_foundDirectory, format);
+        check(next && *next != 0, "cannot find a written directory");
+        m_foundDirectory = *next;
+        ++m_foundPages;
+    }
+    check(overwriteStoredRationals(m_fd, m_foundDirectory, format, rationals), "disk full or not writable");
 }
 
 void OutputWriter::finish()

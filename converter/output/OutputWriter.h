@@ -22,7 +22,8 @@ public:
     // on the page's directory.
     void beginPage(const PagePlan& plan, TIFF* input, const PageMetadata& metadata);
     void writeStrip(uint32_t strip, const EncodedStrip& encoded);
-    void endPage();
+    // Writes the page's directory, then the stored words of its private rationals over libtiff's.
+    void endPage(const std::vector<StoredRationals>& privateRationals = {});
     // Writes the last bits and closes the file; what was written is then `pages()`.
     void finish();
 
@@ -33,12 +34,17 @@ private:
     void setSampleTags(const PagePlan& plan);
     void setCodecTags(const PagePlan& plan);
     void check(bool ok, const char* what);
+    void restoreRationals(const std::vector<StoredRationals>& rationals);
 
     Diagnostics m_sink;
     int m_fd = -1; // the caller's descriptor on the file libtiff writes through its own
     TIFF* m_tif = nullptr;
     std::vector<WrittenPage> m_pages;
     Notices m_notices;
+    uint32_t m_pagesWritten = 0;
+    // The last page directory found in the file so far: its offset (0: none, the header) and its page.
+    uint64_t m_foundDirectory = 0;
+    uint32_t m_foundPages = 0;
 };
 
 } // namespace nconvert

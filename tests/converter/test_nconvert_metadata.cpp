@@ -22,11 +22,11 @@ using Entry = HandBuiltTiff::Entry;
 
 constexpr uint32_t kWidth = 48;
 constexpr uint32_t kHeight = 32;
-constexpr uint16_t kPrivateText = 65000;
-constexpr uint16_t kPrivateShorts = 65001;
-constexpr uint16_t kPrivateRationals = 65002;
-constexpr uint16_t kPrivateBytes = 65003;
-constexpr uint16_t kPrivateDirectory = 65004; // type IFD: points into the file
+constexpr uint16_t kPrivateText = 61000; // 61000-61004: unknown to libtiff and exiftool
+constexpr uint16_t kPrivateShorts = 61001;
+constexpr uint16_t kPrivateRationals = 61002;
+constexpr uint16_t kPrivateBytes = 61003;
+constexpr uint16_t kPrivateDirectory = 61004; // type IFD: points into the file
 constexpr uint16_t kExtraCameraProfiles = 50933; // LONG offsets into the file
 
 // What differs between the two pages of the fixture.
@@ -132,7 +132,7 @@ void addPage(HandBuiltTiff& tiff, const Layout& layout, size_t page, Breakage br
         { 278, TIFF_LONG, { kHeight } }, { 279, TIFF_LONG, { uint32_t(samples.size()) } },
         { TIFFTAG_EXIFIFD, TIFF_LONG, { exif } }, { TIFFTAG_GPSIFD, TIFF_LONG, { gps } },
         text(kPrivateText, facts.privateText), { kPrivateShorts, TIFF_SHORT, { 7, 9, uint32_t(11 + page) } },
-        rationals(kPrivateRationals, { 3, 4, 5, 2 }),
+        rationals(kPrivateRationals, { 3, 4, 1, 3 }),
         raw(kPrivateBytes, TIFF_UNDEFINED, { 0xDE, 0xAD, 0xBE, 0xEF, 0x00, uint8_t(page) }),
         { kPrivateDirectory, TIFF_IFD, { gps } }, { kExtraCameraProfiles, TIFF_LONG, { exif } } });
 }
@@ -160,8 +160,8 @@ void checkPrivateTags(TIFF* tif, size_t page)
     EXPECT_EQ(std::string(text.begin(), text.end()), kPages[page].privateText + '\0');
     EXPECT_EQ(privateValues<uint16_t>(tif, kPrivateShorts, TIFF_SHORT),
         (std::vector<uint16_t> { 7, 9, uint16_t(11 + page) }));
-    EXPECT_EQ(
-        privateValues<float>(tif, kPrivateRationals, TIFF_RATIONAL), (std::vector<float> { 0.75F, 2.5F }));
+    EXPECT_EQ(privateValues<float>(tif, kPrivateRationals, TIFF_RATIONAL),
+        (std::vector<float> { 0.75F, 1.0F / 3.0F }));
     EXPECT_EQ(privateValues<uint8_t>(tif, kPrivateBytes, TIFF_UNDEFINED),
         (std::vector<uint8_t> { 0xDE, 0xAD, 0xBE, 0xEF, 0x00, uint8_t(page) }));
     uint32_t count = 0;
@@ -219,10 +219,10 @@ void checkThroughLibtiff(const std::string& path)
 // exiftool's values as numbers, every page in turn: "-Group:Name=value" lines.
 std::vector<std::string> exiftoolLines(const std::string& path)
 {
-    const ProcessResult result
-        = runProcess({ "exiftool", "-args", "-a", "-G1", "-n", "-ExposureTime", "-FNumber",
-            "-DateTimeOriginal", "-ISO", "-ExifVersion", "-LensModel", "-GPSVersionID", "-GPSLatitude",
-            "-GPSLatitudeRef", "-GPSLongitude", "-GPSAltitude", "-Make", "-Model", "-Warning", path });
+    const ProcessResult result = runProcess({ "exiftool", "-args", "-a", "-G1", "-n", "-ExposureTime",
+        "-FNumber", "-DateTimeOriginal", "-ISO", "-ExifVersion", "-LensModel", "-GPSVersionID",
+        "-GPSLatitude", "-GPSLatitudeRef", "-GPSLongitude", "-GPSAltitude", "-Make", "-Model", "-u",
+        "-Exif_0xee48", "-Exif_0xee49", "-Exif_0xee4a", "-Exif_0xee4b", "-Warning", path });
     std::vector<std::string> lines;
     std::istringstream stream(result.output);
     for (std::string line; std::getline(stream, line);)
@@ -233,6 +233,11 @@ std::vector<std::string> exiftoolLines(const std::string& path)
 bool isWarning(const std::string& line)
 {
     return line.rfind("-ExifTool:Warning=", 0) == 0;
+}
+
+void PrintTo(const Layout& layout, std::ostream* out)
+{
+    *out << layout.name;
 }
 
 std::vector<Layout> layouts()
@@ -255,7 +260,7 @@ TEST_P(KeptMetadata, ExifGpsAndPrivateTagsOnEveryPage)
     for (size_t page = 0; page < std::size(kPages); ++page)
         addPage(tiff, layout, page);
     writeBytes(input, tiff.bytes());
-    // exiftool warns of the two tags that point into the file (a 50933 it cannot follow, a 65004 of type
+    // exiftool warns of the two tags that point into the file (a 50933 it cannot follow, a 61004 of type
     // IFD); the output has neither, and nothing to warn of.
     std::vector<std::string> expected = exiftoolLines(input);
     ASSERT_EQ(std::erase_if(expected, isWarning), 4U);
@@ -264,6 +269,8 @@ TEST_P(KeptMetadata, ExifGpsAndPrivateTagsOnEveryPage)
                       "-ExifIFD:DateTimeOriginal=" + facts.dateTimeOriginal),
             1);
     ASSERT_EQ(std::count(expected.begin(), expected.end(), "-ExifIFD:ExposureTime=0.004"), 1);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), "-IFD0:Exif_0xee4a=0.75 0.3333333333"), 1)
+        << testing::PrintToString(expected);
 
     for (int method : layout.methods) {
         SCOPED_TRACE("method " + std::to_string(method));
@@ -271,7 +278,7 @@ TEST_P(KeptMetadata, ExifGpsAndPrivateTagsOnEveryPage)
         const ProcessResult result = runConverter(method, output, input);
         ASSERT_EQ(result.exitCode, 0) << result.output;
         EXPECT_NE(
-            result.output.find("tag 65004 not copied: it points into the input file"), std::string::npos)
+            result.output.find("tag 61004 not copied: it points into the input file"), std::string::npos)
             << result.output;
         EXPECT_NE(
             result.output.find("tag 50933 not copied: it points into the input file"), std::string::npos)
