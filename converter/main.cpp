@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -18,7 +19,8 @@ int main(int argc, char** argv)
     nconvert::silenceGlobalLibtiffHandlers();
     nconvert::tuneAllocator();
     try {
-        nconvert::convert(*request);
+        for (const std::string& notice : nconvert::convert(*request))
+            std::fprintf(stderr, "notice: %s\n", notice.c_str());
         return nconvert::ExitOk;
     } catch (const nconvert::Failure& failure) {
         std::fprintf(stderr, "%s\n", failure.what());

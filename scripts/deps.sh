@@ -13,7 +13,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev
-  libtiff-tools imagemagick libvips-tools valgrind
+  libtiff-tools imagemagick libvips-tools libimage-exiftool-perl valgrind
   xvfb xauth x11-utils
   dpkg-dev file
   clang-format-14

@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 #include "common/Limits.h"
+#include "common/MessageArguments.h"
 
 #include <array>
 #include <cstdarg>
@@ -12,40 +13,47 @@ namespace nconvert {
 
 namespace {
 
-// Directory warnings that leave the pixels and the kept tags as they are.
+// Directory warnings that leave the pixels and the kept tags as they are, by the start of libtiff's
+// message format (never by the formatted text: that may hold the file's name).
 constexpr std::array harmlessDirectoryWarnings {
-    "Unknown field with tag",
-    "tags are not sorted in ascending order",
-    "Defining non-color channels as ExtraSamples",
-    "ASCII value for tag",
-    "Ignoring unknown field",
-    "wrong data type",
+    "Unknown field with tag ",
+    "Invalid TIFF directory; tags are not sorted in ascending order",
+    "Sum of Photometric type-related color channels and ExtraSamples doesn't match SamplesPerPixel",
+    "ASCII value for tag ",
 };
-
-// libtiff names a field it does not know "Tag <number>". Such a field plays no part in decoding and is
-// never copied, so a null count or an unreadable value of it harms nothing: the tag is dropped.
-bool namesUnknownField(const char* text)
-{
-    for (const char* at = std::strstr(text, "\"Tag "); at; at = std::strstr(at + 1, "\"Tag ")) {
-        const char* digit = at + 5;
-        const char* end = digit;
-        while (*end >= '0' && *end <= '9')
-            ++end;
-        if (end > digit && *end == '"')
-            return true;
-    }
-    return false;
-}
 
 // libtiff's notice on every old-style JPEG page: the page decodes, the notice tells of no damage.
 constexpr const char* kOldJpegNotice = "Deprecated and troublesome old-style JPEG compression mode";
 
-bool isHarmlessDirectoryWarning(const char* text)
+bool startsWith(const char* text, const char* prefix)
 {
-    if (namesUnknownField(text))
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// libtiff names a field it does not know "Tag <number>".
+bool isUnknownFieldName(const char* name)
+{
+    if (!startsWith(name, "Tag "))
+        return false;
+    const char* digits = name + 4;
+    return *digits && std::strspn(digits, "0123456789") == std::strlen(digits);
+}
+
+// A message about a field libtiff does not know: such a field plays no part in decoding, so a null
+// count or an unreadable value of it harms nothing (the tag is dropped). The field's name is the
+// message's quoted argument, which libtiff fills from its own field table.
+bool namesUnknownField(const char* fmt, va_list args)
+{
+    const char* name = quotedStringArgument(fmt, args);
+    return name && isUnknownFieldName(name);
+}
+
+bool isHarmlessDirectoryWarning(const char* fmt, va_list args)
+{
+    if (namesUnknownField(fmt, args))
         return true;
-    for (const char* pattern : harmlessDirectoryWarnings) {
-        if (std::strstr(text, pattern))
+    for (const char* prefix : harmlessDirectoryWarnings) {
+        if (startsWith(fmt, prefix))
             return true;
     }
     return false;
@@ -65,13 +73,13 @@ std::string format(const char* fmt, va_list args)
 
 int errorHandler(TIFF*, void* userData, const char* module, const char* fmt, va_list args)
 {
-    static_cast<Diagnostics*>(userData)->onError(module, format(fmt, args).c_str());
+    static_cast<Diagnostics*>(userData)->onError(module, fmt, args);
     return 1;
 }
 
 int warningHandler(TIFF*, void* userData, const char* module, const char* fmt, va_list args)
 {
-    static_cast<Diagnostics*>(userData)->onWarning(module, format(fmt, args).c_str());
+    static_cast<Diagnostics*>(userData)->onWarning(module, fmt, args);
     return 1;
 }
 
@@ -83,29 +91,29 @@ void Diagnostics::throwIfFailed(const std::string& context) const
         throw Failure(context + ": " + m_firstProblem);
 }
 
-void Diagnostics::onError(const char* module, const char* text)
+void Diagnostics::onError(const char* module, const char* fmt, va_list args)
 {
-    if (m_phase == Phase::Directory && namesUnknownField(text))
+    if (m_phase == Phase::Directory && namesUnknownField(fmt, args))
         return;
-    record(module, text);
+    record(module, fmt, args);
 }
 
-void Diagnostics::onWarning(const char* module, const char* text)
+void Diagnostics::onWarning(const char* module, const char* fmt, va_list args)
 {
-    if (std::strstr(text, kOldJpegNotice))
+    if (startsWith(fmt, kOldJpegNotice))
         return;
-    if (m_phase == Phase::Directory && isHarmlessDirectoryWarning(text))
+    if (m_phase == Phase::Directory && isHarmlessDirectoryWarning(fmt, args))
         return;
-    record(module, text);
+    record(module, fmt, args);
 }
 
-void Diagnostics::record(const char* module, const char* text)
+void Diagnostics::record(const char* module, const char* fmt, va_list args)
 {
     if (!m_firstProblem.empty())
         return;
-    m_firstProblem = (module && *module) ? std::string(module) + ": " + text : std::string(text);
+    const std::string text = format(fmt, args);
+    m_firstProblem = (module && *module) ? std::string(module) + ": " + text : text;
 }
-
 OpenOptions makeOpenOptions(Diagnostics& sink)
 {
     OpenOptions options(TIFFOpenOptionsAlloc());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <memory>
 #include <string>
 #include <tiffio.h>
@@ -8,7 +9,8 @@ namespace nconvert {
 
 // Collects libtiff's errors and warnings for one open file. Every error and warning is fatal, except
 // those libtiff emits while reading a directory about what cannot change a pixel: unknown (private)
-// tags, also with a null count or an unreadable value, unsorted tags and the like.
+// tags, also with a null count or an unreadable value, unsorted tags and the like. Messages are told
+// apart by libtiff's format and its field-name argument, never by text from the file or its name.
 class Diagnostics {
 public:
     enum class Phase { Directory, Pixels };
@@ -19,11 +21,12 @@ public:
     // Throws a Failure naming the first problem, prefixed with what was being done.
     void throwIfFailed(const std::string& context) const;
 
-    void onError(const char* module, const char* text);
-    void onWarning(const char* module, const char* text);
+    // libtiff's message: its module, its format and the format's arguments.
+    void onError(const char* module, const char* fmt, va_list args);
+    void onWarning(const char* module, const char* fmt, va_list args);
 
 private:
-    void record(const char* module, const char* text);
+    void record(const char* module, const char* fmt, va_list args);
 
     Phase m_phase = Phase::Directory;
     std::string m_firstProblem;

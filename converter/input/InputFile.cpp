@@ -103,6 +103,11 @@ std::optional<uint16_t> InputFile::storedShortTag(uint64_t directoryOffset, uint
     return std::nullopt;
 }
 
+std::vector<StoredRationals> InputFile::storedRationals(uint64_t directoryOffset) const
+{
+    return readStoredRationals(m_fd, directoryOffset, { m_bigTiff, m_bigEndian });
+}
+
 TiffHandle InputFile::open(Diagnostics& sink) const
 {
     return openPreadHandle(m_fd, m_size, m_path.c_str(), sink, false);

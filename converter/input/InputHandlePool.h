@@ -51,6 +51,7 @@ public:
 
     // A handle on the directory at `directoryOffset`, JPEG data read as RGB when `rgbFromJpeg`.
     Lease borrow(uint64_t directoryOffset, bool rgbFromJpeg);
+    const InputFile& input() const { return m_input; }
 
 private:
     std::unique_ptr<Handle> take();

@@ -1,6 +1,7 @@
 #include "output/OutputWriter.h"
 
 #include "common/Failure.h"
+#include "output/MetadataWriter.h"
 #include "output/TagCopier.h"
 
 #include <tiffio.h>
@@ -9,6 +10,7 @@
 namespace nconvert {
 
 OutputWriter::OutputWriter(int fd, bool bigTiff)
+    : m_fd(fd)
 {
     m_sink.setPhase(Diagnostics::Phase::Pixels);
     const int own = dup(fd); // libtiff closes its descriptor; the caller keeps `fd` for checks and renaming
@@ -78,11 +80,15 @@ void OutputWriter::setCodecTags(const PagePlan& plan)
         TIFFSetField(m_tif, TIFFTAG_JPEGTABLES, uint32_t(plan.jpegTables.size()), plan.jpegTables.data());
 }
 
-void OutputWriter::beginPage(const PagePlan& plan, TIFF* input)
+void OutputWriter::beginPage(const PagePlan& plan, TIFF* input, const PageMetadata& metadata)
 {
+    m_notices.add(metadata.notices);
+    const CustomDirectoryOffsets offsets = writeCustomDirectories(m_tif, m_fd, metadata, m_notices);
+    check(true, "EXIF or GPS directory");
     setSampleTags(plan);
     setCodecTags(plan);
     copyDescriptiveTags(input, m_tif, *plan.page);
+    setMetadataTags(m_tif, metadata, offsets, m_notices);
     check(true, "tags");
 
     WrittenPage written;
@@ -116,9 +122,25 @@ void OutputWriter::writeStrip(uint32_t strip, const EncodedStrip& encoded)
     m_pages.back().stripChecksums.push_back(encoded.checksum);
 }
 
-void OutputWriter::endPage()
+void OutputWriter::endPage(const std::vector<StoredRationals>& privateRationals)
 {
     check(TIFFWriteDirectory(m_tif) == 1, "cannot write a directory");
+    ++m_pagesWritten;
+    if (!privateRationals.empty())
+        restoreRationals(privateRationals);
+}
+
+// libtiff tells no offset of a page directory it wrote: the chain is followed from the last one found.
+void OutputWriter::restoreRationals(const std::vector<StoredRationals>& rationals)
+{
+    const StoredFormat format { TIFFIsBigTIFF(m_tif) != 0, TIFFIsBigEndian(m_tif) != 0 };
+    while (m_foundPages < m_pagesWritten) {
+        const std::optional<uint64_t> next = nextDirectoryOffset(m_fd, m_foundDirectory, format);
+        check(next && *next != 0, "cannot find a written directory");
+        m_foundDirectory = *next;
+        ++m_foundPages;
+    }
+    check(overwriteStoredRationals(m_fd, m_foundDirectory, format, rationals), "disk full or not writable");
 }
 
 void OutputWriter::finish()

@@ -71,39 +71,6 @@ void copyFloatArray(TIFF* from, TIFF* to, ttag_t tag)
         TIFFSetField(to, tag, values);
 }
 
-// GeoTIFF and GDAL tags: values only (no offsets into the old file), unknown to libtiff itself.
-constexpr std::array kGeoTags {
-    33550U, // ModelPixelScale
-    33922U, // ModelTiepoint
-    34264U, // ModelTransformation
-    34735U, // GeoKeyDirectory
-    34736U, // GeoDoubleParams
-    34737U, // GeoAsciiParams
-    42112U, // GDAL_METADATA
-    42113U, // GDAL_NODATA
-};
-
-// libtiff reads unknown tags as anonymous fields (a count and the values); the output must learn the
-// field before it takes a value.
-void copyGeoTags(TIFF* from, TIFF* to)
-{
-    for (uint32_t tag : kGeoTags) {
-        const TIFFField* field = TIFFFindField(from, tag, TIFF_ANY);
-        uint32_t count = 0;
-        void* data = nullptr;
-        if (!field || !TIFFFieldPassCount(field) || TIFFFieldReadCount(field) != TIFF_VARIABLE2
-            || !TIFFGetField(from, tag, &count, &data) || !data || count == 0)
-            continue;
-        if (!TIFFFindField(to, tag, TIFF_ANY)) {
-            TIFFFieldInfo info { tag, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFFFieldDataType(field), FIELD_CUSTOM,
-                1, 1, const_cast<char*>(TIFFFieldName(field)) };
-            if (TIFFMergeFieldInfo(to, &info, 1) != 0)
-                continue;
-        }
-        TIFFSetField(to, tag, count, data);
-    }
-}
-
 void copyColourDescription(TIFF* from, TIFF* to, const PageLayout& page)
 {
     if (page.outPhotometric == PHOTOMETRIC_PALETTE) {
@@ -129,7 +96,6 @@ void copyDescriptiveTags(TIFF* from, TIFF* to, const PageLayout& page)
     copyScalars(from, to);
     copyBlobs(from, to);
     copyColourDescription(from, to, page);
-    copyGeoTags(from, to);
 }
 
 } // namespace nconvert

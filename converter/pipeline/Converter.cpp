@@ -50,8 +50,8 @@ unsigned encoderThreads()
     return std::clamp(std::thread::hardware_concurrency(), 2U, 4U);
 }
 
-std::vector<WrittenPage> writePages(
-    const InputFile& input, const std::vector<PageLayout>& pages, Method method, int fd)
+std::vector<WrittenPage> writePages(const InputFile& input, const std::vector<PageLayout>& pages,
+    Method method, int fd, std::vector<std::string>& notices)
 {
     OutputWriter writer(fd, needsBigTiff(pages, method, input.size()));
     InputHandlePool handles(input); // before the pool: its jobs borrow handles until it stops
@@ -63,21 +63,24 @@ std::vector<WrittenPage> writePages(
         convertPage(page, context, prefetch.take(page.index));
     queue.finish();
     writer.finish();
+    notices = writer.notices().lines();
     return writer.pages();
 }
 
 } // namespace
 
-void convert(const Request& request)
+std::vector<std::string> convert(const Request& request)
 {
     const Method method = Method(request.method);
     const InputFile input(request.input);
     const std::vector<PageLayout> pages = readPageChain(input, method);
     prepareHeapFor(totalDecodedBytes(pages));
     AtomicOutput output(request.output);
-    const std::vector<WrittenPage> written = writePages(input, pages, method, output.fd());
+    std::vector<std::string> notices;
+    const std::vector<WrittenPage> written = writePages(input, pages, method, output.fd(), notices);
     verifyOutput(output.fd(), written);
     output.commit();
+    return notices;
 }
 
 } // namespace nconvert

@@ -49,7 +49,7 @@ void OutputQueue::runOldest()
     Action action = std::move(m_actions.front());
     m_actions.pop_front();
     if (action.kind == Kind::End) {
-        m_writer.endPage();
+        m_writer.endPage(action.job->metadata.privateRationals);
         return;
     }
     --m_pendingStrips;
@@ -59,7 +59,7 @@ void OutputQueue::runOldest()
     if (action.kind == Kind::Begin) {
         // The page's tags need its JPEG tables, which its first strip brings.
         plan.jpegTables = strip.jpegTables;
-        m_writer.beginPage(plan, action.job->input->tif.get());
+        m_writer.beginPage(plan, action.job->input->tif.get(), action.job->metadata);
         m_nextStrip = 0;
     } else if (strip.jpegTables != plan.jpegTables) {
         throw Failure("verification failed: JPEG tables differ between strips");

@@ -2,6 +2,7 @@
 
 #include "common/Diagnostics.h"
 #include "common/PagePlan.h"
+#include "common/TagValue.h"
 #include "input/InputHandlePool.h"
 #include "output/OutputWriter.h"
 
@@ -11,16 +12,19 @@
 
 namespace nconvert {
 
-// One page on its way to the output: its plan and a handle on its input directory for the tags.
+// One page on its way to the output: its plan, a handle on its input directory for the tags, and the
+// metadata copied as values.
 struct PageJob {
-    PageJob(PagePlan pagePlan, InputHandlePool::Lease input)
+    PageJob(PagePlan pagePlan, InputHandlePool::Lease input, PageMetadata metadata)
         : plan(std::move(pagePlan))
         , input(std::move(input))
+        , metadata(std::move(metadata))
     {
     }
 
     PagePlan plan;
     InputHandlePool::Lease input;
+    PageMetadata metadata;
 };
 
 // Everything the output file receives, in file order: a page's start (with its first strip), its

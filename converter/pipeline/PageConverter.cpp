@@ -3,6 +3,7 @@
 #include "codecs/JpegStripEncoder.h"
 #include "codecs/PredictorChoice.h"
 #include "common/Failure.h"
+#include "input/MetadataReader.h"
 #include "input/RowSource.h"
 
 #include <algorithm>
@@ -174,7 +175,8 @@ void convertPage(const PageLayout& page, const PageContext& context, PrefetchedP
     auto& [method, queue, pool, handles, onlyPage] = context;
     InputHandlePool::Lease input = prefetched.input ? std::move(*prefetched.input)
                                                     : handles.borrow(page.directoryOffset, page.jpegToRgb);
-    auto job = std::make_shared<PageJob>(planPage(method, page), std::move(input));
+    PageMetadata metadata = readPageMetadata(input->tif.get(), handles, page);
+    auto job = std::make_shared<PageJob>(planPage(method, page), std::move(input), std::move(metadata));
     PagePlan& plan = job->plan;
     if (prefetched.strip) {
         queue.beginPage(job, readyStrip(std::move(*prefetched.strip)), 0);

@@ -1,46 +1,118 @@
 // Which of libtiff's messages fail a file: everything on image data; in a directory, all but those
-// about fields libtiff does not know (which are never copied) and the old-style JPEG notice.
+// about fields libtiff does not know (which are never decoded) and the old-style JPEG notice. Messages
+// arrive as libtiff sends them: module, format and arguments; the file's name in a module or an
+// argument never excuses one.
 #include "common/Diagnostics.h"
 
+#include <cstdarg>
+#include <functional>
 #include <gtest/gtest.h>
 
 using nconvert::Diagnostics;
 
 namespace {
 
+void sendError(Diagnostics& sink, const char* module, const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    sink.onError(module, fmt, args);
+    va_end(args);
+}
+
+void sendWarning(Diagnostics& sink, const char* module, const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    sink.onWarning(module, fmt, args);
+    va_end(args);
+}
+
 struct Message {
-    const char* text;
-    bool error;
+    const char* what;
+    std::function<void(Diagnostics&)> send;
     Diagnostics::Phase phase;
     bool fails;
 };
+
+constexpr const char* kNullCount = "%s: Null count for \"%s\" (type %d, writecount %d, passcount %d)";
+constexpr const char* kBadValue = "%s: Bad value %u for \"%s\" tag";
+constexpr const char* kWrongType = "Wrong data type %u for \"%s\"; tag ignored";
+constexpr const char* kFileNamedLikeAField = "x\"Tag 1\".tif";
 
 TEST(Diagnostics, OnlyWhatCannotChangeAPixelIsTolerated)
 {
     using Phase = Diagnostics::Phase;
     const Message messages[] = {
-        { "Null count for \"Tag 34022\" (type 4, writecount -3, passcount 1)", true, Phase::Directory,
+        { "null count, unknown field",
+            [](Diagnostics& s) {
+                sendError(s, "TIFFFetchNormalTag", kNullCount, "in.tif", "Tag 34022", 4, -3, 1);
+            },
+            Phase::Directory, false },
+        { "unreadable unknown field",
+            [](Diagnostics& s) {
+                sendWarning(s, "m", "IO error during reading of \"%s\"; tag ignored", "Tag 34027");
+            },
+            Phase::Directory, false },
+        { "unknown field met",
+            [](Diagnostics& s) {
+                sendWarning(s, "m", "Unknown field with tag %u (0x%x) encountered", 34016U, 34016U);
+            },
+            Phase::Directory, false },
+        { "wrong type, unknown field",
+            [](Diagnostics& s) { sendWarning(s, "m", kWrongType, 7U, "Tag 65001"); }, Phase::Directory,
             false },
-        { "IO error during reading of \"Tag 34027\"; tag ignored", false, Phase::Directory, false },
-        { "Unknown field with tag 34016 (0x84e0) encountered", false, Phase::Directory, false },
-        { "Deprecated and troublesome old-style JPEG compression mode, please convert", false, Phase::Pixels,
-            false },
-        { "Null count for \"Tag 34022\" (type 4, writecount -3, passcount 1)", true, Phase::Pixels, true },
-        { "Incorrect count for \"FillOrder\"; tag ignored", false, Phase::Directory, true },
-        { "Incorrect count for \"SampleFormat\"", true, Phase::Directory, true },
-        { "Null count for \"Tag \" (type 4)", true, Phase::Directory, true },
-        { "Not enough data at scanline 3 (Tag 34022)", true, Phase::Pixels, true },
+        { "old-style JPEG notice",
+            [](Diagnostics& s) {
+                sendWarning(s, "OJPEGSubsamplingCorrect",
+                    "Deprecated and troublesome old-style JPEG compression mode, please convert");
+            },
+            Phase::Pixels, false },
+        { "null count while decoding",
+            [](Diagnostics& s) { sendError(s, "m", kNullCount, "in.tif", "Tag 34022", 4, -3, 1); },
+            Phase::Pixels, true },
+        { "wrong type, known field",
+            [](Diagnostics& s) { sendWarning(s, "m", kWrongType, 7U, "Orientation"); }, Phase::Directory,
+            true },
+        { "fill order ignored",
+            [](Diagnostics& s) {
+                sendWarning(s, "m", "Incorrect count for \"%s\"; tag ignored", "FillOrder");
+            },
+            Phase::Directory, true },
+        { "sample format",
+            [](Diagnostics& s) { sendError(s, "m", "Incorrect count for \"%s\"", "SampleFormat"); },
+            Phase::Directory, true },
+        { "field without number",
+            [](Diagnostics& s) { sendError(s, "m", kNullCount, "in.tif", "Tag ", 4, -3, 1); },
+            Phase::Directory, true },
+        { "bad value in a file named like a field",
+            [](Diagnostics& s) { sendError(s, "m", kBadValue, kFileNamedLikeAField, 3U, "FillOrder"); },
+            Phase::Directory, true },
+        { "null count in a file named like a field",
+            [](Diagnostics& s) {
+                sendError(s, "m", kNullCount, kFileNamedLikeAField, "ImageWidth", 4, 1, 0);
+            },
+            Phase::Directory, true },
+        { "module named like a field",
+            [](Diagnostics& s) { sendError(s, kFileNamedLikeAField, "Can not read TIFF directory count"); },
+            Phase::Directory, true },
     };
     for (const Message& message : messages) {
-        SCOPED_TRACE(message.text);
+        SCOPED_TRACE(message.what);
         Diagnostics sink;
         sink.setPhase(message.phase);
-        if (message.error)
-            sink.onError("module", message.text);
-        else
-            sink.onWarning("module", message.text);
+        message.send(sink);
         EXPECT_EQ(sink.failed(), message.fails);
     }
+}
+
+TEST(Diagnostics, TheFirstProblemIsFormatted)
+{
+    Diagnostics sink;
+    sink.setPhase(Diagnostics::Phase::Directory);
+    sendError(sink, "TIFFReadDirectory", kBadValue, "in.tif", 3U, "FillOrder");
+    sendError(sink, "m", "second");
+    EXPECT_EQ(sink.firstProblem(), "TIFFReadDirectory: in.tif: Bad value 3 for \"FillOrder\" tag");
 }
 
 } // namespace

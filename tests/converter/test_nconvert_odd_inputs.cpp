@@ -1,15 +1,18 @@
 // Odd but valid inputs: what cannot change a pixel does not fail a file (unknown tags with null counts,
-// old-style JPEG), what shapes pixels stays strict; subsampled YCbCr keeps its stored blocks. Pixels are
-// checked against libtiff's RGBA decode of the input (tiff2rgba), compared by ImageMagick.
+// old-style JPEG; the readable unknown tags are kept, the others dropped), what shapes pixels stays strict;
+// subsampled YCbCr keeps its stored blocks. Pixels are checked against libtiff's RGBA decode of the input
+// (tiff2rgba), compared by ImageMagick.
 #include "HandBuiltTiff.h"
 #include "LibtiffStrip.h"
 #include "Oracles.h"
 #include "ProcessRunner.h"
 #include "TiffFixtures.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <tiffio.h>
 
 using namespace nconvert_test;
@@ -52,7 +55,9 @@ void addPlainPage(HandBuiltTiff& tiff, uint16_t samples, std::vector<Entry> extr
 }
 
 // Private tags 34016-34030 as a scientific imaging package writes them: three with a null count, one
-// whose value lies outside the file.
+// whose value lies outside the file. Each readable one holds its own number.
+constexpr uint16_t kUnreadablePrivateTags[] = { 34020, 34022, 34025, 34027 };
+
 std::vector<Entry> privateTags()
 {
     std::vector<Entry> tags;
@@ -120,20 +125,21 @@ struct OddInput {
     const char* name;
     std::function<void(HandBuiltTiff&)> build;
     std::vector<int> methods; // the methods that apply to every page
+    std::vector<bool> privateTagPages; // per page: whether it carries privateTags()
 };
 
 std::vector<OddInput> oddInputs()
 {
     return {
         { "private_tags_null_count", [](HandBuiltTiff& t) { addPlainPage(t, 1, privateTags()); },
-            { 0, 1, 2, 3, 4 } },
+            { 0, 1, 2, 3, 4 }, { true } },
         { "old_style_jpeg_second_of_three",
             [](HandBuiltTiff& t) {
                 addPlainPage(t, 3);
                 addOldStyleJpegPage(t);
                 addPlainPage(t, 3, privateTags());
             },
-            { 0, 1, 2, 3, 4, 8 } },
+            { 0, 1, 2, 3, 4, 8 }, { false, false, true } },
     };
 }
 
@@ -145,7 +151,27 @@ const std::vector<OddInput>& allOddInputs()
 
 class OddInputs : public testing::TestWithParam<size_t> { };
 
-TEST_P(OddInputs, ConvertWithLibtiffsPixelsAndWithoutUnknownTags)
+// The private tags tiffinfo shows on a page: "Tag 34016" and so on, each with its value.
+std::map<std::string, std::string> privateTagsShown(const TiffinfoPage& page)
+{
+    std::map<std::string, std::string> shown;
+    for (const auto& [key, value] : page)
+        if (key.rfind("Tag 340", 0) == 0)
+            shown[key] = value;
+    return shown;
+}
+
+std::map<std::string, std::string> readablePrivateTags()
+{
+    std::map<std::string, std::string> readable;
+    for (uint16_t tag = 34016; tag <= 34030; ++tag)
+        if (std::find(std::begin(kUnreadablePrivateTags), std::end(kUnreadablePrivateTags), tag)
+            == std::end(kUnreadablePrivateTags))
+            readable["Tag " + std::to_string(tag)] = std::to_string(tag);
+    return readable;
+}
+
+TEST_P(OddInputs, ConvertWithLibtiffsPixelsAndTheReadableUnknownTags)
 {
     const OddInput& odd = allOddInputs()[GetParam()];
     const std::string folder = makeScratchFolder();
@@ -165,9 +191,11 @@ TEST_P(OddInputs, ConvertWithLibtiffsPixelsAndWithoutUnknownTags)
         ASSERT_EQ(result.exitCode, 0) << result.output;
         const auto outPages = tiffinfoPages(output);
         ASSERT_EQ(outPages.size(), pages);
+        ASSERT_EQ(odd.privateTagPages.size(), pages);
         for (size_t page = 0; page < pages; ++page) {
-            for (const auto& [key, value] : outPages[page])
-                EXPECT_EQ(key.rfind("Tag 340", 0), std::string::npos) << key;
+            const auto expected
+                = odd.privateTagPages[page] ? readablePrivateTags() : std::map<std::string, std::string> {};
+            EXPECT_EQ(privateTagsShown(outPages[page]), expected) << "page " << page;
             if (method == 8)
                 EXPECT_GE(imageMagickPsnr(reference, output, int(page)), 30.0) << "page " << page;
             else
@@ -180,22 +208,35 @@ TEST_P(OddInputs, ConvertWithLibtiffsPixelsAndWithoutUnknownTags)
 INSTANTIATE_TEST_SUITE_P(Tolerated, OddInputs, testing::Range<size_t>(0, allOddInputs().size()),
     [](const testing::TestParamInfo<size_t>& info) { return std::string(allOddInputs()[info.param].name); });
 
-TEST(StrictWherePixelsAreShaped, KnownTagsWithNullCountAreRefused)
+struct StrictCase {
+    const char* fileName;
+    Entry entry;
+};
+
+TEST(StrictWherePixelsAreShaped, DamagedKnownTagsAreRefused)
 {
     const std::string folder = makeScratchFolder();
     // Fill order and sample format decide how samples decode; unknown tags beside them change nothing.
-    for (const uint16_t tag : { uint16_t(266), uint16_t(339) }) {
-        SCOPED_TRACE("tag " + std::to_string(tag));
+    // libtiff puts the file's name into some messages: a name that reads like an unknown field excuses
+    // nothing.
+    const StrictCase cases[] = {
+        { "in.tif", { 266, 3, {}, 0 } },
+        { "in.tif", { 339, 3, {}, 0 } },
+        { "x\"Tag 1\".tif", { 266, 3, { 3 } } },
+    };
+    for (const StrictCase& c : cases) {
+        SCOPED_TRACE(std::string(c.fileName) + " tag " + std::to_string(c.entry.tag));
         HandBuiltTiff tiff;
         std::vector<Entry> extra = privateTags();
-        extra.push_back({ tag, 3, {}, 0 });
+        extra.push_back(c.entry);
         addPlainPage(tiff, 1, extra);
-        const std::string input = folder + "/in.tif";
+        const std::string input = folder + "/" + c.fileName;
         writeBytes(input, tiff.bytes());
         const ProcessResult result = runConverter(2, folder + "/out.tif", input);
         EXPECT_NE(result.exitCode, 0);
         EXPECT_FALSE(fs::exists(folder + "/out.tif"));
         EXPECT_NE(result.output.find("cannot read input"), std::string::npos) << result.output;
+        fs::remove(folder + "/out.tif");
     }
     fs::remove_all(folder);
 }

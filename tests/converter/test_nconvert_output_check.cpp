@@ -73,7 +73,7 @@ protected:
     std::vector<WrittenPage> writeTiles(const PagePlan& plan)
     {
         OutputWriter writer(m_fd, false);
-        writer.beginPage(plan, m_tags);
+        writer.beginPage(plan, m_tags, {});
         for (uint32_t tile = 0; tile < plan.stripCount(); ++tile) {
             const std::vector<uint8_t> pixels = tilePixels(tile);
             writer.writeStrip(tile, encodeStrip(plan.format, pixels.data(), 16));

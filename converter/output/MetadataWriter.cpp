@@ -1,0 +1,73 @@
+#include "output/MetadataWriter.h"
+
+#include "common/Failure.h"
+#include "output/TagWriter.h"
+
+#include <string>
+
+namespace nconvert {
+
+namespace {
+
+void setTags(TIFF* tif, const std::vector<TagValue>& tags, const std::string& where, Notices& notices)
+{
+    for (const TagValue& value : tags) {
+        if (const char* why = writeTag(tif, value))
+            notices.add(where + "tag " + std::to_string(value.tag) + " not copied: " + why);
+    }
+}
+
+struct CustomDirectory {
+    const char* name;
+    int (*create)(TIFF*);
+};
+
+// libtiff writes rationals from the float or double it holds; the stored words then replace them, so
+// that 1/250 stays 1/250.
+uint64_t writeCustomDirectory(TIFF* tif, int fd, const CustomDirectoryValues& values,
+    const CustomDirectory& directory, Notices& notices)
+{
+    const std::string name = directory.name;
+    if (directory.create(tif) != 0)
+        throw Failure("cannot write output: cannot start the " + name + " directory");
+    setTags(tif, values.tags, name + " ", notices);
+    uint64_t offset = 0;
+    if (TIFFWriteCustomDirectory(tif, &offset) != 1 || offset == 0)
+        throw Failure("cannot write output: cannot write the " + name + " directory");
+    const StoredFormat format { TIFFIsBigTIFF(tif) != 0, TIFFIsBigEndian(tif) != 0 };
+    if (!overwriteStoredRationals(fd, offset, format, values.rationals))
+        throw Failure("cannot write output: disk full or not writable");
+    return offset;
+}
+
+constexpr CustomDirectory kExif { "EXIF", TIFFCreateEXIFDirectory };
+constexpr CustomDirectory kGps { "GPS", TIFFCreateGPSDirectory };
+
+} // namespace
+
+CustomDirectoryOffsets writeCustomDirectories(
+    TIFF* tif, int fd, const PageMetadata& metadata, Notices& notices)
+{
+    CustomDirectoryOffsets offsets;
+    if (metadata.exif)
+        offsets.exif = writeCustomDirectory(tif, fd, *metadata.exif, kExif, notices);
+    if (metadata.gps)
+        offsets.gps = writeCustomDirectory(tif, fd, *metadata.gps, kGps, notices);
+    if (metadata.exif || metadata.gps) {
+        TIFFFreeDirectory(tif);
+        TIFFCreateDirectory(tif);
+    }
+    return offsets;
+}
+
+void setMetadataTags(
+    TIFF* tif, const PageMetadata& metadata, const CustomDirectoryOffsets& offsets, Notices& notices)
+{
+    setTags(tif, metadata.privateTags, "", notices);
+    if (offsets.exif)
+        TIFFSetField(tif, TIFFTAG_EXIFIFD, offsets.exif);
+    if (offsets.gps)
+        TIFFSetField(tif, TIFFTAG_GPSIFD, offsets.gps);
+}
+
+} // namespace nconvert
