@@ -42,6 +42,10 @@ PagePlan planPage(Method method, const PageLayout& page)
         : page.outPhotometric;
     if (!planeStrips && !page.keepsYCbCrBlocks())
         format.extraSamples = page.outExtraSamples;
+    if (format.photometric == PHOTOMETRIC_YCBCR) {
+        format.ycbcrSubH = page.ycbcrSubH;
+        format.ycbcrSubV = page.ycbcrSubV;
+    }
     if (format.photometric == PHOTOMETRIC_MINISBLACK && format.samplesPerPixel > 1
         && format.extraSamples.empty())
         format.extraSamples.assign(format.samplesPerPixel - 1, EXTRASAMPLE_UNSPECIFIED);
