@@ -29,6 +29,9 @@ void setFields(TIFF* tif, const StripFormat& format, uint32_t rows)
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, format.sampleFormat);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, format.photometric);
+    // Without the tag libtiff takes YCbCr to be subsampled 2 x 2, and sizes its rows accordingly.
+    if (format.photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, format.ycbcrSubH, format.ycbcrSubV);
     if (!format.extraSamples.empty())
         TIFFSetField(
             tif, TIFFTAG_EXTRASAMPLES, uint16_t(format.extraSamples.size()), format.extraSamples.data());

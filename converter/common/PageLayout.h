@@ -30,6 +30,7 @@ struct PageLayout {
     bool tiled = false;
     uint32_t tileWidth = 0;
     uint32_t tileHeight = 0;
+    uint32_t rowsPerStrip = 0; // strips: image rows per input strip, at most the height
     std::vector<uint16_t> extraSamples;
 
     ReadMode readMode = ReadMode::Scanlines;
@@ -57,6 +58,11 @@ struct PageLayout {
     uint32_t storedRows() const
     {
         return uint32_t((uint64_t(height) + imageRowsPerStoredRow() - 1) / imageRowsPerStoredRow());
+    }
+    // Stored rows per input strip (only the last strip holds a part block row).
+    uint32_t storedRowsPerInputStrip() const
+    {
+        return rowsPerStrip >= height ? storedRows() : rowsPerStrip / imageRowsPerStoredRow();
     }
     // One decoded row of one plane as the input stores it (before any interleaving).
     uint64_t inputPlaneRowBytes() const

@@ -42,6 +42,10 @@ PagePlan planPage(Method method, const PageLayout& page)
         : page.outPhotometric;
     if (!planeStrips && !page.keepsYCbCrBlocks())
         format.extraSamples = page.outExtraSamples;
+    if (format.photometric == PHOTOMETRIC_YCBCR) {
+        format.ycbcrSubH = page.ycbcrSubH;
+        format.ycbcrSubV = page.ycbcrSubV;
+    }
     if (format.photometric == PHOTOMETRIC_MINISBLACK && format.samplesPerPixel > 1
         && format.extraSamples.empty())
         format.extraSamples.assign(format.samplesPerPixel - 1, EXTRASAMPLE_UNSPECIFIED);
@@ -56,7 +60,10 @@ PagePlan planPage(Method method, const PageLayout& page)
         plan.stripsPerPlane = plan.tilesAcross * ((page.height + page.tileHeight - 1) / page.tileHeight);
         return plan;
     }
-    plan.rowsPerStrip = rowsPerStrip(method, page);
+    // libtiff's RGBA reader renders subsampled YCbCr strip by strip, and what it makes of a strip's
+    // last block row can depend on where the strip ends (blocks 4 rows high, an odd number across):
+    // kept blocks are written in the input's own strips, so that they render exactly as the input.
+    plan.rowsPerStrip = page.keepsYCbCrBlocks() ? page.storedRowsPerInputStrip() : rowsPerStrip(method, page);
     plan.stripsPerPlane = (page.storedRows() + plan.rowsPerStrip - 1) / plan.rowsPerStrip;
     return plan;
 }

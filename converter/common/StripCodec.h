@@ -9,7 +9,8 @@
 
 namespace nconvert {
 
-// How every strip of one output page is encoded.
+// How every strip of one output page is encoded: every field that changes how libtiff decodes a strip
+// of the page (the output never sets a fill order, so its strips are all most significant bit first).
 struct StripFormat {
     Method method = Method::None;
     uint32_t width = 0;
@@ -19,6 +20,8 @@ struct StripFormat {
     uint16_t photometric = 1;
     std::vector<uint16_t> extraSamples;
     uint16_t predictor = 1;
+    uint16_t ycbcrSubH = 1; // YCbCr only: libtiff sizes a YCbCr strip by its subsampling
+    uint16_t ycbcrSubV = 1;
 
     uint64_t rowBytes() const { return (uint64_t(width) * samplesPerPixel * bitsPerSample + 7) / 8; }
     bool operator==(const StripFormat&) const = default;

@@ -48,6 +48,8 @@ void readGeometry(TIFF* tif, PageLayout& page)
     if (page.tiled) {
         TIFFGetField(tif, TIFFTAG_TILEWIDTH, &page.tileWidth);
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &page.tileHeight);
+    } else {
+        page.rowsPerStrip = std::min(fieldOr<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP, UINT32_MAX), page.height);
     }
 }
 
@@ -115,7 +117,7 @@ void checkDecodable(const InputFile& input, TIFF* tif, const PageLayout& page)
 
 // Subsampled YCbCr whose blocks a lossless method can store as they are: 8-bit, contiguous, in strips
 // of whole block rows that libtiff decodes (not JPEG), each within the band cap.
-bool canKeepYCbCrBlocks(TIFF* tif, const PageLayout& page, Method method)
+bool canKeepYCbCrBlocks(const PageLayout& page, Method method)
 {
     const auto validFactor = [](uint16_t factor) { return factor == 1 || factor == 2 || factor == 4; };
     if (!isLossless(method) || isCcitt(method) || page.compression == COMPRESSION_JPEG
@@ -123,9 +125,7 @@ bool canKeepYCbCrBlocks(TIFF* tif, const PageLayout& page, Method method)
         || page.planarConfig != PLANARCONFIG_CONTIG || page.tiled || !validFactor(page.ycbcrSubH)
         || !validFactor(page.ycbcrSubV))
         return false;
-    uint32_t rowsPerStrip = 0;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-    rowsPerStrip = std::min(rowsPerStrip, page.height);
+    const uint32_t rowsPerStrip = page.rowsPerStrip;
     const uint64_t blockRowBytes = (uint64_t(page.width) + page.ycbcrSubH - 1) / page.ycbcrSubH
         * (page.ycbcrSubH * page.ycbcrSubV + 2);
     return rowsPerStrip > 0 && (rowsPerStrip == page.height || rowsPerStrip % page.ycbcrSubV == 0)
@@ -143,7 +143,7 @@ void chooseReadMode(TIFF* tif, PageLayout& page, Method method)
 
     const bool ycbcr = page.photometric == PHOTOMETRIC_YCBCR;
     const bool subsampled = page.ycbcrSubH != 1 || page.ycbcrSubV != 1;
-    if (ycbcr && subsampled && canKeepYCbCrBlocks(tif, page, method)) {
+    if (ycbcr && subsampled && canKeepYCbCrBlocks(page, method)) {
         page.readMode = ReadMode::YCbCrBlocks;
     } else if (page.compression == COMPRESSION_JPEG && ycbcr) {
         page.jpegToRgb = true;

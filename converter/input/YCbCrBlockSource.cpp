@@ -12,7 +12,8 @@ namespace nconvert {
 namespace {
 
 // Subsampled YCbCr kept as stored: each input strip is decoded whole by libtiff (its block rows, Cb
-// and Cr untouched) and served one block row at a time.
+// and Cr untouched) and served one block row at a time. The output keeps the input's strips, so a
+// whole strip asked for at once is decoded straight into the caller's buffer.
 class YCbCrBlockSource final : public RowSource {
 public:
     YCbCrBlockSource(TIFF* tif, Diagnostics& sink, const PageLayout& page)
@@ -20,11 +21,8 @@ public:
         , m_sink(sink)
         , m_page(page)
         , m_rowBytes(page.rowBytes())
+        , m_blockRowsPerStrip(page.storedRowsPerInputStrip())
     {
-        uint32_t rowsPerStrip = 0;
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-        rowsPerStrip = std::min(rowsPerStrip, page.height);
-        m_blockRowsPerStrip = rowsPerStrip == page.height ? page.storedRows() : rowsPerStrip / page.ycbcrSubV;
         if (m_blockRowsPerStrip == 0)
             fail("has an invalid strip layout");
     }
@@ -33,12 +31,21 @@ public:
     {
         if (plane != 0)
             fail("has no such plane");
-        for (uint32_t i = 0; i < rows; ++i) {
+        for (uint32_t i = 0; i < rows;) {
+            const bool stripStart = m_nextRow % m_blockRowsPerStrip == 0;
+            const uint32_t stripRows = rowsOfStrip(m_nextRow / m_blockRowsPerStrip);
+            uint8_t* out = target + uint64_t(i) * m_rowBytes;
+            if (stripStart && rows - i >= stripRows) {
+                decodeStrip(m_nextRow / m_blockRowsPerStrip, out, stripRows);
+                m_nextRow += stripRows;
+                i += stripRows;
+                continue;
+            }
             if (m_nextRow >= m_stripFirst + m_stripRows)
                 loadStrip(m_nextRow / m_blockRowsPerStrip);
-            std::memcpy(target + uint64_t(i) * m_rowBytes,
-                m_strip.data() + uint64_t(m_nextRow - m_stripFirst) * m_rowBytes, m_rowBytes);
+            std::memcpy(out, m_strip.data() + uint64_t(m_nextRow - m_stripFirst) * m_rowBytes, m_rowBytes);
             ++m_nextRow;
+            ++i;
         }
     }
 
@@ -49,22 +56,32 @@ private:
         throw Failure("cannot read input: page " + std::to_string(m_page.index + 1) + " " + why);
     }
 
+    uint32_t rowsOfStrip(uint32_t strip) const
+    {
+        const uint64_t first = uint64_t(strip) * m_blockRowsPerStrip;
+        if (first >= m_page.storedRows())
+            fail("has fewer rows than asked for");
+        return uint32_t(std::min<uint64_t>(m_blockRowsPerStrip, m_page.storedRows() - first));
+    }
+
+    void decodeStrip(uint32_t strip, uint8_t* target, uint32_t rows)
+    {
+        decodeWhole(m_tif, m_sink, m_page, ChunkKind::Strip, strip, target, uint64_t(rows) * m_rowBytes);
+    }
+
     void loadStrip(uint32_t strip)
     {
         m_stripFirst = strip * m_blockRowsPerStrip;
-        if (m_stripFirst >= m_page.storedRows())
-            fail("has fewer rows than asked for");
-        m_stripRows = std::min(m_blockRowsPerStrip, m_page.storedRows() - m_stripFirst);
-        const uint64_t bytes = uint64_t(m_stripRows) * m_rowBytes;
-        m_strip.resize(size_t(bytes));
-        decodeWhole(m_tif, m_sink, m_page, ChunkKind::Strip, strip, m_strip.data(), bytes);
+        m_stripRows = rowsOfStrip(strip);
+        m_strip.resize(size_t(uint64_t(m_stripRows) * m_rowBytes));
+        decodeStrip(strip, m_strip.data(), m_stripRows);
     }
 
     TIFF* m_tif;
     Diagnostics& m_sink;
     const PageLayout& m_page;
     uint64_t m_rowBytes;
-    uint32_t m_blockRowsPerStrip = 1;
+    uint32_t m_blockRowsPerStrip;
     uint32_t m_nextRow = 0;
     uint32_t m_stripFirst = 0;
     uint32_t m_stripRows = 0;

@@ -118,6 +118,8 @@ void setLayoutTags(TIFF* tif, const FixtureRecipe& recipe)
     if (!recipe.extraSamples.empty())
         TIFFSetField(
             tif, TIFFTAG_EXTRASAMPLES, uint16_t(recipe.extraSamples.size()), recipe.extraSamples.data());
+    if (recipe.ycbcrFullResolution)
+        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
     if (recipe.compression == COMPRESSION_JPEG && recipe.photometric == PHOTOMETRIC_YCBCR) {
         TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 90);
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);

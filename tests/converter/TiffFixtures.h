@@ -26,6 +26,7 @@ struct FixtureRecipe {
     bool descriptiveTags = true; // resolution, names, texts, ICC, XMP, IPTC on every page
     bool bigTiff = false;
     bool ycbcrSubsampled = false; // 8-bit YCbCr with 2x2 subsampling, stored uncompressed in one strip
+    bool ycbcrFullResolution = false; // YCbCr with subsampling 1x1 (every pixel its own Cb and Cr)
 };
 
 // Writes the fixture; returns false (with a reason in `error`) when libtiff refused something.

@@ -128,6 +128,15 @@ std::vector<FixtureCase> fixtureCases()
         c.naturalPredictor = PREDICTOR_NONE; // the blocks are kept as stored
         cases.push_back(c);
     }
+    for (const uint16_t compression : { uint16_t(COMPRESSION_NONE), uint16_t(COMPRESSION_LZW) }) {
+        // Not subsampled: converted as samples, with the predictor; libtiff must not take it for 2x2.
+        FixtureCase c { compression == COMPRESSION_NONE ? "ycbcr_1x1_raw" : "ycbcr_1x1_lzw",
+            recipe(8, 3, PHOTOMETRIC_YCBCR, compression) };
+        c.recipe.ycbcrFullResolution = true;
+        c.oracle = PixelOracle::Tiff2RgbaThenImageMagick;
+        c.jpegable = true;
+        cases.push_back(c);
+    }
     {
         FixtureCase c { "palette4_packbits", recipe(4, 1, PHOTOMETRIC_PALETTE, COMPRESSION_PACKBITS) };
         c.naturalPredictor = PREDICTOR_NONE;

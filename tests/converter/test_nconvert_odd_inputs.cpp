@@ -272,6 +272,7 @@ struct YCbCrCase {
     const char* name;
     uint16_t subH;
     uint16_t subV;
+    uint32_t width; // not always a multiple of the block width
     uint32_t height; // not always a multiple of the block height
     uint32_t rowsPerStrip;
     uint16_t compression;
@@ -283,7 +284,7 @@ bool writeYCbCr(const std::string& path, const YCbCrCase& c)
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (!tif)
         return false;
-    const uint32_t width = 61;
+    const uint32_t width = c.width;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, c.height);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
@@ -360,6 +361,7 @@ TEST_P(SubsampledYCbCr, LosslessMethodsKeepTheStoredBlocks)
         ASSERT_EQ(pages.size(), 1U);
         EXPECT_EQ(firstValue(pages[0], "Photometric Interpretation"), "YCbCr");
         EXPECT_EQ(firstValue(pages[0], "YCbCr Subsampling"), subsampling);
+        EXPECT_EQ(firstValue(pages[0], "Rows/Strip"), firstValue(tiffinfoPages(input).at(0), "Rows/Strip"));
         EXPECT_TRUE(storedSamples(output) == stored);
         const std::string decoded = folder + "/decoded.tif";
         ASSERT_EQ(runProcess({ "tiff2rgba", "-c", "none", output, decoded }).exitCode, 0);
@@ -369,11 +371,19 @@ TEST_P(SubsampledYCbCr, LosslessMethodsKeepTheStoredBlocks)
     fs::remove_all(folder);
 }
 
+// What libtiff's RGBA reader makes of a strip's last block row can depend on where the strip ends (4x4
+// blocks, an odd number across): the output renders the same only in the input's strips.
 INSTANTIATE_TEST_SUITE_P(Kept, SubsampledYCbCr,
-    testing::Values(YCbCrCase { "s22_one_strip", 2, 2, 40, 40, COMPRESSION_NONE },
-        YCbCrCase { "s22_strips_odd_height", 2, 2, 47, 8, COMPRESSION_NONE },
-        YCbCrCase { "s42_lzw", 4, 2, 30, 6, COMPRESSION_LZW },
-        YCbCrCase { "s21_deflate", 2, 1, 33, 5, COMPRESSION_ADOBE_DEFLATE }),
+    testing::Values(YCbCrCase { "s22_one_strip", 2, 2, 61, 40, 40, COMPRESSION_NONE },
+        YCbCrCase { "s22_strips_odd_height", 2, 2, 61, 47, 8, COMPRESSION_NONE },
+        YCbCrCase { "s22_strips_odd_size_lzw", 2, 2, 59, 45, 6, COMPRESSION_LZW },
+        YCbCrCase { "s42_lzw", 4, 2, 61, 30, 6, COMPRESSION_LZW },
+        YCbCrCase { "s42_strips_odd_size", 4, 2, 50, 47, 6, COMPRESSION_NONE },
+        YCbCrCase { "s44_strips_odd_blocks", 4, 4, 50, 47, 8, COMPRESSION_NONE },
+        YCbCrCase { "s44_narrow_deflate", 4, 4, 10, 45, 12, COMPRESSION_ADOBE_DEFLATE },
+        YCbCrCase { "s44_many_strips_lzw", 4, 4, 1001, 1203, 16, COMPRESSION_LZW },
+        YCbCrCase { "s21_deflate", 2, 1, 61, 33, 5, COMPRESSION_ADOBE_DEFLATE },
+        YCbCrCase { "s21_strips_odd_size", 2, 1, 33, 29, 5, COMPRESSION_NONE }),
     [](const testing::TestParamInfo<YCbCrCase>& info) { return std::string(info.param.name); });
 
 } // namespace
