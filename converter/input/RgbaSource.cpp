@@ -72,6 +72,8 @@ private:
         m_bandCount = std::min(m_bandRows, m_page.height - m_bandFirst);
         m_image.row_offset = int(m_bandFirst);
         m_image.col_offset = 0;
+        // Cleared for every band: nothing of an earlier band can stand in for what libtiff writes now.
+        std::fill(m_raster.begin(), m_raster.end(), 0);
         if (!TIFFRGBAImageGet(&m_image, m_raster.data(), m_page.width, m_bandCount) || m_sink.failed())
             fail("is damaged");
     }
