@@ -47,6 +47,7 @@ InputFile::InputFile(const std::string& path)
         ::close(m_fd);
         throw Failure("not a TIFF file (not a regular file)");
     }
+    m_opened = info;
     m_size = uint64_t(info.st_size);
     checkHeader();
 }
@@ -106,6 +107,30 @@ std::optional<uint16_t> InputFile::storedShortTag(uint64_t directoryOffset, uint
 std::vector<StoredRationals> InputFile::storedRationals(uint64_t directoryOffset) const
 {
     return readStoredRationals(m_fd, directoryOffset, { m_bigTiff, m_bigEndian });
+}
+
+namespace {
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
+}
+
+} // namespace
+
+void InputFile::checkUnchanged() const
+{
+    struct stat now { };
+    struct stat named { };
+    if (fstat(m_fd, &now) != 0 || stat(m_path.c_str(), &named) != 0 || !sameState(m_opened, now)
+        || !sameState(m_opened, named))
+        throw Failure("the file changed while it was read");
 }
 
 TiffHandle InputFile::open(Diagnostics& sink) const

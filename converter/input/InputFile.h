@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace nconvert {
@@ -29,12 +30,16 @@ public:
     std::vector<StoredRationals> storedRationals(uint64_t directoryOffset) const;
     // A new read handle positioned on the first directory; its messages go to `sink`.
     TiffHandle open(Diagnostics& sink) const;
+    // Throws a Failure when the file read since the start (its size, modification or change time) or
+    // the file its path names (another file renamed over it) is no longer the one opened.
+    void checkUnchanged() const;
 
 private:
     void checkHeader();
 
     std::string m_path;
     int m_fd = -1;
+    struct stat m_opened { };
     uint64_t m_size = 0;
     bool m_bigTiff = false;
     bool m_bigEndian = false;

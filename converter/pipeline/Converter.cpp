@@ -79,6 +79,7 @@ std::vector<std::string> convert(const Request& request)
     std::vector<std::string> notices;
     const std::vector<WrittenPage> written = writePages(input, pages, method, output.fd(), notices);
     verifyOutput(output.fd(), written);
+    input.checkUnchanged(); // last, so that a change while anything was read is seen
     output.commit();
     return notices;
 }
