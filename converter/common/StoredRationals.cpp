@@ -1,7 +1,6 @@
 #include "common/StoredRationals.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "common/PositionedIo.h"
 
 namespace nconvert {
 
@@ -9,40 +8,6 @@ namespace {
 
 constexpr uint64_t kMaxEntries = 4096;
 constexpr uint64_t kMaxRationals = 1 << 16; // per tag: more is no camera's metadata
-
-bool readAt(int fd, uint8_t* buffer, size_t count, uint64_t offset)
-{
-    for (size_t done = 0; done < count;) {
-        const ssize_t got = pread(fd, buffer + done, count - done, off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += size_t(got);
-    }
-    return true;
-}
-
-bool writeAt(int fd, const uint8_t* buffer, size_t count, uint64_t offset)
-{
-    for (size_t done = 0; done < count;) {
-        const ssize_t put = pwrite(fd, buffer + done, count - done, off_t(offset + done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += size_t(put);
-    }
-    return true;
-}
-
-uint64_t number(const uint8_t* bytes, int size, bool bigEndian)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < size; ++i)
-        value |= uint64_t(bytes[bigEndian ? size - 1 - i : i]) << (8 * i);
-    return value;
-}
 
 // One rational entry: its tag, type, count and where its values lie.
 struct RationalEntry {
@@ -63,27 +28,27 @@ std::optional<std::vector<RationalEntry>> rationalEntries(int fd, uint64_t offse
     const int entryBytes = format.bigTiff ? 20 : 12;
     const int valueBytes = format.bigTiff ? 8 : 4;
     uint8_t countField[8] {};
-    if (!readAt(fd, countField, size_t(countBytes), offset))
+    if (!readExactly(fd, countField, size_t(countBytes), offset))
         return std::nullopt;
-    const uint64_t count = number(countField, countBytes, format.bigEndian);
+    const uint64_t count = storedNumber(countField, countBytes, format.bigEndian);
     if (count > kMaxEntries)
         return std::nullopt;
     std::vector<uint8_t> bytes(count * uint64_t(entryBytes));
-    if (!readAt(fd, bytes.data(), bytes.size(), offset + uint64_t(countBytes)))
+    if (!readExactly(fd, bytes.data(), bytes.size(), offset + uint64_t(countBytes)))
         return std::nullopt;
     std::vector<RationalEntry> entries;
     for (uint64_t i = 0; i < count; ++i) {
         const uint8_t* entry = bytes.data() + i * uint64_t(entryBytes);
-        const uint16_t type = uint16_t(number(entry + 2, 2, format.bigEndian));
-        const uint64_t values = number(entry + 4, valueBytes, format.bigEndian);
+        const uint16_t type = uint16_t(storedNumber(entry + 2, 2, format.bigEndian));
+        const uint64_t values = storedNumber(entry + 4, valueBytes, format.bigEndian);
         if (!isRational(type) || values == 0 || values > kMaxRationals)
             continue;
         const uint64_t field
             = offset + uint64_t(countBytes) + i * uint64_t(entryBytes) + 4 + uint64_t(valueBytes);
         const bool inside = values * 8 <= uint64_t(valueBytes);
         const uint64_t position
-            = inside ? field : number(entry + 4 + valueBytes, valueBytes, format.bigEndian);
-        entries.push_back({ uint16_t(number(entry, 2, format.bigEndian)), type, values, position });
+            = inside ? field : storedNumber(entry + 4 + valueBytes, valueBytes, format.bigEndian);
+        entries.push_back({ uint16_t(storedNumber(entry, 2, format.bigEndian)), type, values, position });
     }
     return entries;
 }
@@ -98,11 +63,11 @@ std::vector<StoredRationals> readStoredRationals(int fd, uint64_t offset, Stored
         return rationals;
     for (const RationalEntry& entry : *entries) {
         std::vector<uint8_t> bytes(entry.count * 8);
-        if (!readAt(fd, bytes.data(), bytes.size(), entry.position))
+        if (!readExactly(fd, bytes.data(), bytes.size(), entry.position))
             continue;
         StoredRationals stored { entry.tag, entry.type, std::vector<uint32_t>(entry.count * 2) };
         for (size_t word = 0; word < stored.words.size(); ++word)
-            stored.words[word] = uint32_t(number(bytes.data() + word * 4, 4, format.bigEndian));
+            stored.words[word] = uint32_t(storedNumber(bytes.data() + word * 4, 4, format.bigEndian));
         rationals.push_back(std::move(stored));
     }
     return rationals;
@@ -115,17 +80,17 @@ std::optional<uint64_t> nextDirectoryOffset(int fd, uint64_t offset, StoredForma
     if (offset != 0) {
         const int countBytes = format.bigTiff ? 8 : 2;
         uint8_t countField[8] {};
-        if (!readAt(fd, countField, size_t(countBytes), offset))
+        if (!readExactly(fd, countField, size_t(countBytes), offset))
             return std::nullopt;
-        const uint64_t count = number(countField, countBytes, format.bigEndian);
+        const uint64_t count = storedNumber(countField, countBytes, format.bigEndian);
         if (count > kMaxEntries)
             return std::nullopt;
         link = offset + uint64_t(countBytes) + count * uint64_t(format.bigTiff ? 20 : 12);
     }
     uint8_t field[8] {};
-    if (!readAt(fd, field, size_t(offsetBytes), link))
+    if (!readExactly(fd, field, size_t(offsetBytes), link))
         return std::nullopt;
-    return number(field, offsetBytes, format.bigEndian);
+    return storedNumber(field, offsetBytes, format.bigEndian);
 }
 
 bool overwriteStoredRationals(
@@ -143,7 +108,7 @@ bool overwriteStoredRationals(
             for (uint32_t word : stored.words)
                 for (int i = 0; i < 4; ++i)
                     bytes.push_back(uint8_t(word >> (8 * (format.bigEndian ? 3 - i : i))));
-            if (!writeAt(fd, bytes.data(), bytes.size(), entry.position))
+            if (!writeExactly(fd, bytes.data(), bytes.size(), entry.position))
                 return false;
         }
     }

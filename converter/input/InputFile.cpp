@@ -1,6 +1,7 @@
 #include "input/InputFile.h"
 
 #include "common/Failure.h"
+#include "common/PositionedIo.h"
 #include "input/PreadTiff.h"
 
 #include <algorithm>
@@ -12,24 +13,6 @@
 #include <vector>
 
 namespace nconvert {
-
-namespace {
-
-bool readExactly(int fd, unsigned char* buffer, size_t count, uint64_t offset = 0)
-{
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t got = pread(fd, buffer + done, count - done, off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += size_t(got);
-    }
-    return true;
-}
-
-} // namespace
 
 InputFile::InputFile(const std::string& path)
     : m_path(path)
@@ -60,8 +43,8 @@ InputFile::~InputFile()
 
 void InputFile::checkHeader()
 {
-    unsigned char header[4] {};
-    if (m_size < 8 || !readExactly(m_fd, header, sizeof header)) {
+    uint8_t header[4] {};
+    if (m_size < 8 || !readExactly(m_fd, header, sizeof header, 0)) {
         ::close(m_fd);
         m_fd = -1;
         throw Failure("not a TIFF file");
@@ -81,23 +64,19 @@ void InputFile::checkHeader()
 
 std::optional<uint16_t> InputFile::storedShortTag(uint64_t directoryOffset, uint16_t tag) const
 {
-    const auto number = [this](const unsigned char* bytes, int size) {
-        uint64_t value = 0;
-        for (int i = 0; i < size; ++i)
-            value |= uint64_t(bytes[m_bigEndian ? size - 1 - i : i]) << (8 * i);
-        return value;
-    };
+    const auto number
+        = [this](const uint8_t* bytes, int size) { return storedNumber(bytes, size, m_bigEndian); };
     const int countBytes = m_bigTiff ? 8 : 2;
     const int entryBytes = m_bigTiff ? 20 : 12;
-    unsigned char countField[8] {};
+    uint8_t countField[8] {};
     if (!readExactly(m_fd, countField, size_t(countBytes), directoryOffset))
         return std::nullopt;
     const uint64_t count = std::min<uint64_t>(number(countField, countBytes), 4096);
-    std::vector<unsigned char> entries(count * uint64_t(entryBytes));
+    std::vector<uint8_t> entries(count * uint64_t(entryBytes));
     if (!readExactly(m_fd, entries.data(), entries.size(), directoryOffset + uint64_t(countBytes)))
         return std::nullopt;
     for (uint64_t i = 0; i < count; ++i) {
-        const unsigned char* entry = entries.data() + i * uint64_t(entryBytes);
+        const uint8_t* entry = entries.data() + i * uint64_t(entryBytes);
         if (number(entry, 2) == tag && number(entry + 2, 2) == 3)
             return uint16_t(number(entry + (m_bigTiff ? 12 : 8), 2));
     }
