@@ -16,6 +16,18 @@ int numberForPosition(int position)
     return position + 1;
 }
 
+QStringList converterNames()
+{
+    return { QStringLiteral("none"), QStringLiteral("packbits"), QStringLiteral("lzw"),
+        QStringLiteral("lzw-pred"), QStringLiteral("deflate"), QStringLiteral("g3"), QStringLiteral("g3-2d"),
+        QStringLiteral("g4"), QStringLiteral("jpeg") };
+}
+
+int numberForConverterName(const QString& name)
+{
+    return int(converterNames().indexOf(name.toLower()));
+}
+
 QStringList converterArguments(int number, const QString& outputPath, const QString& inputPath)
 {
     return { QStringLiteral("-out"), QStringLiteral("tiff"), QStringLiteral("-multi"), QStringLiteral("-c"),

@@ -14,6 +14,14 @@ QStringList captions();
 // when nothing is selected (position -1 or out of range).
 int numberForPosition(int position);
 
+// The converter's own names for its numbers 0 to 8 ("none", "packbits",
+// "lzw", "lzw-pred", "deflate", "g3", "g3-2d", "g4", "jpeg"): the command
+// line's --method.
+QStringList converterNames();
+
+// The converter's number for one of its names (any case), -1 for another name.
+int numberForConverterName(const QString& name);
+
 // Argument vector after the converter's own path, in order:
 // -out tiff -multi -c <number> -o <output> <input>
 QStringList converterArguments(int number, const QString& outputPath, const QString& inputPath);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/ResultRow.h"
 #include "engine/SavePlan.h"
 #include "engine/SaveReport.h"
 #include "engine/SaveRules.h"
+#include "engine/run/ResultRow.h"
 
 #include <QList>
 #include <QObject>

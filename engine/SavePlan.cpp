@@ -30,11 +30,16 @@ QString freeDestination(const QString& wanted, const QSet<QString>& planned, boo
     }
 }
 
-SaveAction actionFor(const PlannedSave& item)
+SaveAction actionFor(const PlannedSave& item, OverInput overInput)
 {
-    if (isSameFile(item.destination, item.inputPath))
+    if (isSameFile(item.destination, item.inputPath) && overInput == OverInput::ReplaceWhenSmaller)
         return item.bytesAfter < item.bytesBefore ? SaveAction::ReplaceOriginal : SaveAction::KeepLarger;
     return pathIsTaken(item.destination) ? SaveAction::ExistingFile : SaveAction::WriteNew;
+}
+
+bool hasReducedFile(const ResultRow& row)
+{
+    return !row.reducedPath.isEmpty() && isRegularFile(row.reducedPath);
 }
 
 } // namespace
@@ -80,33 +85,44 @@ SavePlan planSave(const QList<ResultRow>& rows, const SaveOptions& options)
     return planSaveTo(rows, wanted);
 }
 
+PlannedSave planOne(const ResultRow& row, const QString& destination, OverInput overInput)
+{
+    PlannedSave item;
+    item.inputPath = row.inputPath;
+    item.source = row.reducedPath;
+    if (!hasReducedFile(row) || destination.isEmpty())
+        return item;
+    item.bytesBefore = fileSizeBytes(row.inputPath);
+    item.bytesAfter = fileSizeBytes(row.reducedPath);
+    item.destination = destination;
+    item.action = actionFor(item, overInput);
+    return item;
+}
+
 SavePlan planSaveTo(const QList<ResultRow>& rows, const QStringList& wanted)
 {
     SavePlan plan;
     for (int index = 0; index < rows.size(); ++index) {
-        const ResultRow& row = rows.at(index);
-        PlannedSave item;
-        item.row = index;
-        item.inputPath = row.inputPath;
-        item.source = row.reducedPath;
-        if (!row.reducedPath.isEmpty() && isRegularFile(row.reducedPath)) {
-            item.bytesBefore = fileSizeBytes(row.inputPath);
-            item.bytesAfter = fileSizeBytes(row.reducedPath);
-            item.destination = wanted.value(index);
-        }
-        plan.items.append(item);
+        plan.items.append(planOne(rows.at(index), QString(), OverInput::ReplaceWhenSmaller));
+        plan.items.last().row = index;
     }
     // Rows whose destination is their own input claim it first, so another
     // row's result never lands on that input.
     QSet<QString> planned;
     for (const bool ownInput : { true, false }) {
-        for (PlannedSave& item : plan.items) {
-            if (item.destination.isEmpty() || item.action != SaveAction::NotReduced
-                || isSameFile(item.destination, item.inputPath) != ownInput)
+        for (int index = 0; index < rows.size(); ++index) {
+            const ResultRow& row = rows.at(index);
+            const QString destination = wanted.value(index);
+            if (destination.isEmpty() || !hasReducedFile(row)
+                || plan.items.at(index).action != SaveAction::NotReduced
+                || isSameFile(destination, row.inputPath) != ownInput)
                 continue;
-            item.destination = freeDestination(item.destination, planned, item.numbered);
-            planned.insert(item.destination);
-            item.action = actionFor(item);
+            bool numbered = false;
+            const QString free = freeDestination(destination, planned, numbered);
+            planned.insert(free);
+            plan.items[index] = planOne(row, free, OverInput::ReplaceWhenSmaller);
+            plan.items[index].row = index;
+            plan.items[index].numbered = numbered;
         }
     }
     return plan;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ResultRow.h"
 #include "engine/SaveRules.h"
+#include "engine/run/ResultRow.h"
 
 #include <QList>
 #include <QString>
@@ -27,11 +27,21 @@ struct PlannedSave {
     qint64 bytesAfter = -1; // the reduced file, measured now
 };
 
+// Whether a save may write over the row's own input file.
+enum class OverInput {
+    ReplaceWhenSmaller, // the window's save, and the command line's --replace
+    Refuse, // a destination that turns out to be the input counts as a file already there
+};
+
 struct SavePlan {
     bool folderMissing = false; // the chosen folder does not exist: nothing is planned
     QList<PlannedSave> items; // one per result row, in row order
     int count(SaveAction action) const;
 };
+
+// One row's save to a destination the caller chose: the sizes measured now
+// and the action. Nothing is planned for a row without its reduced file.
+PlannedSave planOne(const ResultRow& row, const QString& destination, OverInput overInput);
 
 // Destinations for every row by the save rules. Two rows never share a
 // destination: later ones get a free numbered name ("scan-reduced (2).tif").

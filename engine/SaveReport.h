@@ -4,14 +4,15 @@
 #include <QMetaType>
 #include <QString>
 
-// What became of one result row in one save.
+// What became of one file in one save: the one status type of the window's
+// save and of the command line's report.
 enum class SaveStatus {
     NotReduced, // nothing to save (the converter wrote nothing): never reported
     Saved, // written as a new file, or over a file the user chose to replace
     Replaced, // replaced the row's own input file
     KeptLarger, // the result is not smaller than the input it would replace
     SkippedExisting, // another file is at the destination and the user chose to skip
-    Failed, // the write did not complete; the destination is unchanged
+    Failed, // not saved: the converter failed, or the write did not complete (destination unchanged)
 };
 
 struct RowSaveOutcome {
@@ -21,6 +22,8 @@ struct RowSaveOutcome {
     QString destination;
     QString reason; // in words, for every status that is not a save
     bool numbered = false;
+    qint64 bytesBefore = -1; // the input file; -1 when unknown
+    qint64 bytesAfter = -1; // the reduced file; -1 when there is none
 };
 
 struct SaveReport {

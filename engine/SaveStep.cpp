@@ -35,6 +35,8 @@ RowSaveOutcome carryOut(const PlannedSave& item, bool replaceExisting)
     outcome.inputPath = item.inputPath;
     outcome.destination = item.destination;
     outcome.numbered = item.numbered;
+    outcome.bytesBefore = item.bytesBefore;
+    outcome.bytesAfter = item.bytesAfter;
     switch (item.action) {
     case SaveAction::NotReduced:
         outcome.status = SaveStatus::NotReduced;

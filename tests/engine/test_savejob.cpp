@@ -27,7 +27,7 @@ ResultRow row(const QString& input, const QString& reduced)
     ResultRow result;
     result.inputPath = input;
     result.reducedPath = reduced;
-    result.reduced = QFileInfo::exists(reduced);
+    result.state = QFileInfo::exists(reduced) ? RowState::Reduced : RowState::Failed;
     return result;
 }
 
@@ -257,6 +257,35 @@ private slots:
         const RowSaveOutcome skipped = carryOut(plan.items.at(2), false);
         QCOMPARE(skipped.status, SaveStatus::SkippedExisting);
         QCOMPARE(readAll(f.at(QStringLiteral("tree/x/taken.tif"))), QByteArray("unrelated"));
+    }
+
+    void oneFileIsPlannedOnItsOwn()
+    {
+        Folders f;
+        const ResultRow smaller = f.reducedRow(QStringLiteral("in/a.tif"), "original a", "ra");
+        const ResultRow larger = f.reducedRow(QStringLiteral("in/c.tif"), "original c", "a larger result c");
+        const PlannedSave free = planOne(smaller, f.at(QStringLiteral("out/a.tif")), OverInput::Refuse);
+        QCOMPARE(free.action, SaveAction::WriteNew);
+        QCOMPARE(free.bytesBefore, qint64(10));
+        QCOMPARE(free.bytesAfter, qint64(2));
+        QVERIFY(!free.numbered);
+        // The file's own input: replaced only when smaller, and only when the caller allows it.
+        QCOMPARE(planOne(smaller, smaller.inputPath, OverInput::ReplaceWhenSmaller).action,
+            SaveAction::ReplaceOriginal);
+        QCOMPARE(
+            planOne(larger, larger.inputPath, OverInput::ReplaceWhenSmaller).action, SaveAction::KeepLarger);
+        QCOMPARE(planOne(smaller, smaller.inputPath, OverInput::Refuse).action, SaveAction::ExistingFile);
+        const RowSaveOutcome refused
+            = carryOut(planOne(smaller, smaller.inputPath, OverInput::Refuse), false);
+        QCOMPARE(refused.status, SaveStatus::SkippedExisting);
+        QCOMPARE(readAll(smaller.inputPath), QByteArray("original a"));
+        // A row without its reduced file plans nothing.
+        ResultRow failed = smaller;
+        failed.reducedPath.clear();
+        failed.state = RowState::Failed;
+        const PlannedSave nothing = planOne(failed, f.at(QStringLiteral("out/a.tif")), OverInput::Refuse);
+        QCOMPARE(nothing.action, SaveAction::NotReduced);
+        QVERIFY(nothing.destination.isEmpty());
     }
 
     void missingOrNonFolderDestinationWritesNothing_data()

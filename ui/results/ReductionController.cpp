@@ -2,7 +2,7 @@
 
 #include "engine/LegacyNames.h"
 #include "engine/MethodTable.h"
-#include "engine/ReductionService.h"
+#include "engine/run/Reduction.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -65,7 +65,7 @@ void ReductionController::startReducingClicked()
     if (snapshot.isEmpty())
         return;
     trap.step([&] { results().clearResults(); });
-    m_service = std::make_unique<ReductionService>();
+    m_service = std::make_unique<Reduction>();
     connectService();
     trap.step([&] { m_service->deployConverter(m_services.folders.tempFolder(), m_converterImage()); });
     results().beginResults(m_service->runFolder());
@@ -76,16 +76,16 @@ void ReductionController::startReducingClicked()
 
 void ReductionController::connectService()
 {
-    ReductionService* service = m_service.get();
-    QObject::connect(service, &ReductionService::progressValueChanged, service,
+    Reduction* service = m_service.get();
+    QObject::connect(service, &Reduction::progressValueChanged, service,
         [this](int value) { m_main.setProgressValue(value); });
-    QObject::connect(service, &ReductionService::progressTextChanged, service,
+    QObject::connect(service, &Reduction::progressTextChanged, service,
         [this](const QString& text) { m_main.setProgressText(text); });
-    QObject::connect(service, &ReductionService::rowAdded, service,
+    QObject::connect(service, &Reduction::rowAdded, service,
         [this](int, const ResultRow& row) { results().appendRow(row); });
-    QObject::connect(service, &ReductionService::rowUpdated, service,
+    QObject::connect(service, &Reduction::rowUpdated, service,
         [this](int index, const ResultRow& row) { results().updateRow(index, row); });
-    QObject::connect(service, &ReductionService::finished, service, [this] { runFinished(); });
+    QObject::connect(service, &Reduction::finished, service, [this] { runFinished(); });
 }
 
 void ReductionController::runFinished()

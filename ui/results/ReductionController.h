@@ -7,7 +7,7 @@
 
 class ResultsWindow;
 class MainWindowPort;
-class ReductionService;
+class Reduction;
 struct Services;
 
 // "Start Reducing" of the main window (startReducingClicked): starts the run
@@ -32,7 +32,7 @@ public:
 
     bool isRunning() const;
     ResultsWindow* resultsWindow() const { return m_results.get(); }
-    ReductionService* service() const { return m_service.get(); }
+    Reduction* service() const { return m_service.get(); }
 
 private:
     ResultsWindow& results();
@@ -44,5 +44,5 @@ private:
     std::function<QByteArray()> m_converterImage;
     QString m_messageTitle;
     std::unique_ptr<ResultsWindow> m_results;
-    std::unique_ptr<ReductionService> m_service;
+    std::unique_ptr<Reduction> m_service;
 };

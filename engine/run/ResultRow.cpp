@@ -1,10 +1,10 @@
-#include "engine/ResultRow.h"
+#include "engine/run/ResultRow.h"
 
 #include <cmath>
 
 QString resultToolTip(const ResultRow& row)
 {
-    if (!row.reduced)
+    if (!row.reduced())
         return row.failureReason.isEmpty() ? QStringLiteral("The converter wrote no file.")
                                            : row.failureReason;
     if (row.bytesBefore <= 0 || row.bytesAfter < 0)
@@ -20,5 +20,5 @@ QString resultToolTip(const ResultRow& row)
 
 bool resultGrew(const ResultRow& row)
 {
-    return row.reduced && row.bytesBefore >= 0 && row.bytesAfter > row.bytesBefore;
+    return row.reduced() && row.bytesBefore >= 0 && row.bytesAfter > row.bytesBefore;
 }

@@ -1,11 +1,12 @@
-#include "engine/ReductionService.h"
 #include "engine/RunFolder.h"
+#include "engine/run/Reduction.h"
 #include "platform/ErrorTrap.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,28 +34,27 @@ QByteArray copyingConverter(const QString& log)
 // Everything the service reports, in order, as text.
 struct Recorder {
     QStringList events;
-    explicit Recorder(ReductionService& service)
+    explicit Recorder(Reduction& service)
     {
-        QObject::connect(&service, &ReductionService::progressValueChanged,
+        QObject::connect(&service, &Reduction::progressValueChanged,
             [this](int value) { events << QStringLiteral("value %1").arg(value); });
-        QObject::connect(&service, &ReductionService::progressTextChanged,
+        QObject::connect(&service, &Reduction::progressTextChanged,
             [this](const QString& text) { events << QStringLiteral("text ") + text; });
-        QObject::connect(&service, &ReductionService::rowAdded, [this](int index, const ResultRow& row) {
+        QObject::connect(&service, &Reduction::rowAdded, [this](int index, const ResultRow& row) {
             events << QStringLiteral("added %1 %2").arg(index).arg(QFileInfo(row.inputPath).fileName());
         });
-        QObject::connect(&service, &ReductionService::rowUpdated, [this](int index, const ResultRow& row) {
-            if (!row.sizeAfter.isEmpty())
+        QObject::connect(&service, &Reduction::rowUpdated, [this](int index, const ResultRow& row) {
+            if (row.done())
                 events << QStringLiteral("done %1 %2").arg(index).arg(row.sizeAfter);
         });
-        QObject::connect(
-            &service, &ReductionService::finished, [this] { events << QStringLiteral("finished"); });
+        QObject::connect(&service, &Reduction::finished, [this] { events << QStringLiteral("finished"); });
     }
 };
 
 } // namespace
 
 // The run as a service: fake converters, real folders, signals read without a window.
-class TestReductionService : public QObject {
+class TestReduction : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -71,9 +71,9 @@ private slots:
             temp.filePath(QStringLiteral("in/broken.tif")), temp.filePath(QStringLiteral("in/three.tif")) };
         for (const QString& input : inputs)
             writeFile(input, "original bytes");
-        ReductionService service;
+        Reduction service;
         Recorder recorder(service);
-        QSignalSpy finished(&service, &ReductionService::finished);
+        QSignalSpy finished(&service, &Reduction::finished);
         service.deployConverter(temp.path(), copyingConverter(log));
         service.start(inputs, 2);
         QVERIFY(service.isRunning());
@@ -90,7 +90,7 @@ private slots:
         const QList<ResultRow> rows = service.rows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(1).failureReason, QStringLiteral("not a TIFF file"));
-        QVERIFY(!rows.at(1).reduced);
+        QVERIFY(!rows.at(1).reduced());
         QCOMPARE(readAll(rows.at(2).reducedPath), QByteArray("reduced three.tif"));
         QCOMPARE(QFileInfo(rows.at(0).reducedPath).absolutePath(), service.runFolder()->path());
         QVERIFY(!QFileInfo::exists(service.runFolder()->converterPath()));
@@ -106,8 +106,8 @@ private slots:
             inputs << temp.filePath(QLatin1String(name));
             writeFile(inputs.last(), "x");
         }
-        ReductionService service;
-        QSignalSpy finished(&service, &ReductionService::finished);
+        Reduction service;
+        QSignalSpy finished(&service, &Reduction::finished);
         service.deployConverter(temp.path(), copyingConverter(log));
         QStringList jobList = inputs;
         service.start(jobList, 5);
@@ -126,9 +126,9 @@ private slots:
         const QString quick = temp.filePath(QStringLiteral("quick.tif"));
         writeFile(slow, "x");
         writeFile(quick, "x");
-        ReductionService service;
+        Reduction service;
         Recorder recorder(service);
-        QSignalSpy finished(&service, &ReductionService::finished);
+        QSignalSpy finished(&service, &Reduction::finished);
         service.deployConverter(
             temp.path(), "#!/bin/sh\ncase \"$8\" in *slow*) sleep 8;; esac\nprintf rr > \"$7\"\n");
         service.start({ slow, quick, quick, quick }, 2);
@@ -152,9 +152,9 @@ private slots:
         const QString pidFile = temp.filePath(QStringLiteral("converter.pid"));
         const QString input = temp.filePath(QStringLiteral("one.tif"));
         writeFile(input, "1234");
-        ReductionService service;
-        QSignalSpy finished(&service, &ReductionService::finished);
-        QSignalSpy updated(&service, &ReductionService::rowUpdated);
+        Reduction service;
+        QSignalSpy finished(&service, &Reduction::finished);
+        QSignalSpy updated(&service, &Reduction::rowUpdated);
         service.deployConverter(
             temp.path(), "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n");
         service.start({ input, input }, 2);
@@ -178,8 +178,8 @@ private slots:
             temp.filePath(QStringLiteral("slow.tif")), temp.filePath(QStringLiteral("later.tif")) };
         for (const QString& input : inputs)
             writeFile(input, "1234");
-        ReductionService service;
-        QSignalSpy finished(&service, &ReductionService::finished);
+        Reduction service;
+        QSignalSpy finished(&service, &Reduction::finished);
         // The slow file leaves half an output and a file of its own behind while it runs.
         service.deployConverter(temp.path(),
             "#!/bin/sh\ncase \"$8\" in *slow*) printf half > \"$7\"; printf x > \"$(dirname \"$7\")/.part\"; "
@@ -195,9 +195,10 @@ private slots:
         QCOMPARE(service.rows().size(), 2); // the third file never started
         const ResultRow first = service.rows().at(0);
         const ResultRow stopped = service.rows().at(1);
-        QVERIFY(first.reduced);
+        QVERIFY(first.reduced());
         QCOMPARE(readAll(first.reducedPath), QByteArray("reduced"));
-        QVERIFY(!stopped.reduced);
+        QVERIFY(!stopped.reduced());
+        QCOMPARE(stopped.state, RowState::Stopped);
         QCOMPARE(stopped.sizeAfter, QStringLiteral("Fail to reduce"));
         QVERIFY(stopped.failureReason.startsWith(QStringLiteral("Stopped")));
         const QString folder = service.runFolder()->path();
@@ -211,13 +212,120 @@ private slots:
         QCOMPARE(service.rows().size(), 2);
     }
 
+    void atMostTheCapOfConvertersRunAtOnce()
+    {
+        QTemporaryDir temp;
+        const QString markers = temp.filePath(QStringLiteral("markers"));
+        QVERIFY(QDir().mkpath(markers));
+        const QString counts = temp.filePath(QStringLiteral("counts.log"));
+        QStringList inputs;
+        for (const char* name : { "a.tif", "b.tif", "c.tif", "d.tif", "e.tif" }) {
+            inputs << temp.filePath(QLatin1String(name));
+            writeFile(inputs.last(), "x");
+        }
+        // Each converter notes how many converters run as it starts, and runs a while.
+        const QByteArray converter = "#!/bin/sh\nm='" + markers.toUtf8()
+            + "'\ntouch \"$m/on.$$\"\nls \"$m\" | grep -c '^on' >> '" + counts.toUtf8()
+            + "'\nsleep 0.5\nrm \"$m/on.$$\"\nprintf rr > \"$7\"\n";
+        Reduction reduction(2);
+        QSignalSpy finished(&reduction, &Reduction::finished);
+        QSignalSpy fileFinished(&reduction, &Reduction::fileFinished);
+        reduction.deployConverter(temp.path(), converter);
+        reduction.start(inputs, 3);
+        QVERIFY(finished.wait(30000));
+        QStringList seen = QString::fromUtf8(readAll(counts)).trimmed().split(QLatin1Char('\n'));
+        seen.sort();
+        QCOMPARE(seen.size(), 5);
+        QCOMPARE(seen.last(), QStringLiteral("2")); // two side by side, never three
+        QCOMPARE(fileFinished.size(), 5); // one per file
+        QSet<int> indexes;
+        for (const QList<QVariant>& signal : std::as_const(fileFinished))
+            indexes.insert(signal.at(0).toInt());
+        QCOMPARE(indexes, (QSet<int> { 0, 1, 2, 3, 4 }));
+        for (const ResultRow& row : reduction.rows())
+            QCOMPARE(row.state, RowState::Reduced);
+    }
+
+    void oneConverterAtATimeByDefault()
+    {
+        QTemporaryDir temp;
+        const QString markers = temp.filePath(QStringLiteral("markers"));
+        QVERIFY(QDir().mkpath(markers));
+        const QString counts = temp.filePath(QStringLiteral("counts.log"));
+        QStringList inputs;
+        for (const char* name : { "a.tif", "b.tif", "c.tif" }) {
+            inputs << temp.filePath(QLatin1String(name));
+            writeFile(inputs.last(), "x");
+        }
+        const QByteArray converter = "#!/bin/sh\nm='" + markers.toUtf8()
+            + "'\ntouch \"$m/on.$$\"\nls \"$m\" | grep -c '^on' >> '" + counts.toUtf8()
+            + "'\nsleep 0.2\nrm \"$m/on.$$\"\nprintf rr > \"$7\"\n";
+        Reduction reduction;
+        QSignalSpy finished(&reduction, &Reduction::finished);
+        reduction.deployConverter(temp.path(), converter);
+        reduction.start(inputs, 3);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(QString::fromUtf8(readAll(counts)), QStringLiteral("1\n1\n1\n"));
+    }
+
+    void admissionLeavesAFileUnconverted()
+    {
+        QTemporaryDir temp;
+        const QString log = temp.filePath(QStringLiteral("calls.log"));
+        const QStringList inputs { temp.filePath(QStringLiteral("one.tif")),
+            temp.filePath(QStringLiteral("taken.tif")), temp.filePath(QStringLiteral("three.tif")) };
+        for (const QString& input : inputs)
+            writeFile(input, "original bytes");
+        Reduction reduction;
+        reduction.setAdmission([](const ResultRow& row) -> std::optional<QString> {
+            if (row.inputPath.endsWith(QStringLiteral("taken.tif")))
+                return QStringLiteral("its destination is taken");
+            return std::nullopt;
+        });
+        QSignalSpy finished(&reduction, &Reduction::finished);
+        QSignalSpy fileFinished(&reduction, &Reduction::fileFinished);
+        reduction.deployConverter(temp.path(), copyingConverter(log));
+        reduction.start(inputs, 2);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(reduction.rows().size(), 3);
+        const ResultRow skipped = reduction.rows().at(1);
+        QCOMPARE(skipped.state, RowState::Skipped);
+        QCOMPARE(skipped.failureReason, QStringLiteral("its destination is taken"));
+        QCOMPARE(skipped.bytesBefore, qint64(14));
+        QVERIFY(skipped.reducedPath.isEmpty());
+        QCOMPARE(fileFinished.size(), 3);
+        QCOMPARE(fileFinished.at(1).at(0).toInt(), 1);
+        QVERIFY(!QString::fromUtf8(readAll(log)).contains(QStringLiteral("taken.tif")));
+        QCOMPARE(reduction.rows().at(2).state, RowState::Reduced);
+    }
+
+    void drainLetsTheRunningFileEndAndStartsNoMore()
+    {
+        QTemporaryDir temp;
+        const QStringList inputs { temp.filePath(QStringLiteral("a.tif")),
+            temp.filePath(QStringLiteral("b.tif")), temp.filePath(QStringLiteral("c.tif")) };
+        for (const QString& input : inputs)
+            writeFile(input, "x");
+        Reduction reduction;
+        QSignalSpy finished(&reduction, &Reduction::finished);
+        QSignalSpy fileFinished(&reduction, &Reduction::fileFinished);
+        reduction.deployConverter(temp.path(), "#!/bin/sh\nsleep 0.3\nprintf rr > \"$7\"\n");
+        reduction.start(inputs, 2);
+        QCOMPARE(reduction.rows().size(), 1); // the first file is under way
+        reduction.drain();
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(reduction.rows().size(), 1);
+        QCOMPARE(reduction.rows().at(0).state, RowState::Reduced);
+        QCOMPARE(fileFinished.size(), 1);
+    }
+
     void converterThatCannotBeWrittenFailsEveryRow()
     {
         QTemporaryDir temp;
         const QString input = temp.filePath(QStringLiteral("one.tif"));
         writeFile(input, "1234");
-        ReductionService service;
-        QSignalSpy finished(&service, &ReductionService::finished);
+        Reduction service;
+        QSignalSpy finished(&service, &Reduction::finished);
         QVERIFY_THROWS_EXCEPTION(AppError,
             service.deployConverter(temp.filePath(QStringLiteral("no such folder")), "#!/bin/sh\n"));
         service.start({ input, input }, 2);
@@ -230,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReductionService)
-#include "test_reductionservice.moc"
+QTEST_GUILESS_MAIN(TestReduction)
+#include "test_reduction.moc"
