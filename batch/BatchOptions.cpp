@@ -1,6 +1,6 @@
 #include "batch/BatchOptions.h"
 
-#include "engine/MethodTable.h"
+#include "engine/run/MethodTable.h"
 
 namespace {
 

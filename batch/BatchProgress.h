@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SaveReport.h"
+#include "engine/save/SaveReport.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -3,9 +3,9 @@
 #include "batch/BatchProgress.h"
 #include "batch/BatchReport.h"
 #include "batch/StopSignals.h"
-#include "engine/RunFolder.h"
-#include "engine/SavePlan.h"
-#include "engine/SaveStep.h"
+#include "engine/run/RunFolder.h"
+#include "engine/save/SavePlan.h"
+#include "engine/save/SaveStep.h"
 #include "fs/PathHelpers.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/InputList.h"
-#include "engine/SaveReport.h"
 #include "engine/run/Reduction.h"
+#include "engine/save/SaveReport.h"
 
 #include <QByteArray>
 #include <QHash>

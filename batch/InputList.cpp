@@ -1,6 +1,6 @@
 #include "batch/InputList.h"
 
-#include "engine/SaveRules.h"
+#include "engine/save/SaveRules.h"
 #include "fs/DirectoryReader.h"
 #include "fs/PathHelpers.h"
 

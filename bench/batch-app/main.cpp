@@ -2,11 +2,11 @@
 // "Start Reducing" does, minus the windows, and reports files per second;
 // then the same converter calls started back to back without the run around
 // them, so the run's own overhead per file can be read off.
-#include "engine/MethodTable.h"
-#include "engine/RunFolder.h"
 #include "engine/image/ConverterImage.h"
+#include "engine/run/MethodTable.h"
 #include "engine/run/Reduction.h"
 #include "engine/run/ResultRow.h"
+#include "engine/run/RunFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

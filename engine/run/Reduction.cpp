@@ -1,18 +1,19 @@
 #include "engine/run/Reduction.h"
 
-#include "engine/ConverterJob.h"
-#include "engine/FileSize.h"
-#include "engine/MethodTable.h"
-#include "engine/RunFolder.h"
-#include "engine/WaitTicks.h"
+#include "engine/run/ConverterJob.h"
+#include "engine/run/FileSize.h"
+#include "engine/run/MethodTable.h"
+#include "engine/run/RunFolder.h"
+#include "engine/run/TickSource.h"
+#include "engine/run/WaitTicks.h"
 #include "fs/PathHelpers.h"
 
-Reduction::Reduction(int maxConverters, QObject* parent)
+Reduction::Reduction(int maxConverters, TickSource* ticks, QObject* parent)
     : QObject(parent)
     , m_maxConverters(qMax(1, maxConverters))
+    , m_ticker(ticks ? ticks : new TimerTicks(WaitTicks::kTickMilliseconds, this))
 {
-    m_ticker.setInterval(WaitTicks::kTickMilliseconds);
-    connect(&m_ticker, &QTimer::timeout, this, &Reduction::showTick);
+    connect(m_ticker, &TickSource::tick, this, &Reduction::showTick);
 }
 
 Reduction::~Reduction()
@@ -70,6 +71,8 @@ void Reduction::startFile(int index)
         return;
     }
     m_rows[index].reducedPath = m_folder->freshReducedPath(input);
+    m_tick = 0;
+    m_ticker->start();
     emit rowUpdated(index, m_rows.at(index));
     auto* job = new ConverterJob(m_folder->converterPath(),
         MethodTable::converterArguments(m_method, m_rows.at(index).reducedPath, input),
@@ -77,8 +80,6 @@ void Reduction::startFile(int index)
     connect(job, &ConverterJob::finished, this,
         [this, index](const ConversionOutcome& outcome) { converterDone(index, outcome); });
     m_runningFiles.append({ job, index });
-    m_tick = 0;
-    m_ticker.start();
     job->start();
 }
 
@@ -127,7 +128,7 @@ void Reduction::converterDone(int index, const ConversionOutcome& outcome)
         break;
     }
     if (m_runningFiles.isEmpty())
-        m_ticker.stop();
+        m_ticker->stop();
     if (outcome.started)
         emit progressTextChanged(WaitTicks::textAfterWait(m_baseText));
     ResultRow& row = m_rows[index];
@@ -161,7 +162,7 @@ void Reduction::finish()
 
 void Reduction::killRunning()
 {
-    m_ticker.stop();
+    m_ticker->stop();
     for (const Running& running : std::as_const(m_runningFiles)) {
         if (!running.job)
             continue;

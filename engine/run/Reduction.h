@@ -6,12 +6,12 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class ConverterJob;
+class TickSource;
 class RunFolder;
 struct ConversionOutcome;
 
@@ -29,7 +29,8 @@ public:
     // unconverted (its row ends as Skipped), or nothing to convert it.
     using Admission = std::function<std::optional<QString>(const ResultRow& row)>;
 
-    explicit Reduction(int maxConverters = 1, QObject* parent = nullptr);
+    // `ticks` drives the wait counter (a 100 ms timer when none is given).
+    explicit Reduction(int maxConverters = 1, TickSource* ticks = nullptr, QObject* parent = nullptr);
     ~Reduction() override;
 
     // Creates the run folder and writes the converter into it; throws AppError
@@ -89,7 +90,7 @@ private:
     int m_next = 0;
     bool m_running = false;
     bool m_draining = false;
-    QTimer m_ticker;
+    TickSource* m_ticker;
     int m_tick = 0;
     QString m_baseText;
     int m_baseValue = 0;

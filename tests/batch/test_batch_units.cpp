@@ -3,8 +3,8 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchReport.h"
 #include "batch/CsvText.h"
-#include "engine/MethodTable.h"
-#include "engine/SaveRules.h"
+#include "engine/run/MethodTable.h"
+#include "engine/save/SaveRules.h"
 
 #include <QFile>
 #include <QTemporaryDir>

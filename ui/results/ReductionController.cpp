@@ -1,7 +1,7 @@
 #include "ui/results/ReductionController.h"
 
 #include "engine/LegacyNames.h"
-#include "engine/MethodTable.h"
+#include "engine/run/MethodTable.h"
 #include "engine/run/Reduction.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"

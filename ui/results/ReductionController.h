@@ -32,7 +32,6 @@ public:
 
     bool isRunning() const;
     ResultsWindow* resultsWindow() const { return m_results.get(); }
-    Reduction* service() const { return m_service.get(); }
 
 private:
     ResultsWindow& results();

@@ -1,8 +1,8 @@
 #include "ui/results/ResultsWindow.h"
 
-#include "engine/AppSettings.h"
 #include "engine/LegacyNames.h"
-#include "engine/RunFolder.h"
+#include "engine/run/RunFolder.h"
+#include "engine/settings/AppSettings.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/SystemFolders.h"

@@ -1,6 +1,6 @@
 // The results window as a window: its size kept between uses, and no closing
 // that silently drops results nobody saved.
-#include "engine/AppSettings.h"
+#include "engine/settings/AppSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 #include "ui/look/AnchoredLayout.h"

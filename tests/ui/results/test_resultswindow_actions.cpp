@@ -1,5 +1,5 @@
-#include "engine/RunFolder.h"
 #include "engine/run/ResultRow.h"
+#include "engine/run/RunFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "ui/look/PointerConvention.h"

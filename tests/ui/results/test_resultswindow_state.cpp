@@ -1,7 +1,7 @@
 // The results window's additions: it grows with the size columns always in
 // sight, its size is kept, and closing with results nobody saved asks first.
-#include "engine/RunFolder.h"
 #include "engine/run/ResultRow.h"
+#include "engine/run/RunFolder.h"
 #include "tests/support/TestServices.h"
 #include "ui/results/ResultsWindow.h"
 
