@@ -3,19 +3,26 @@
 #include "engine/save/SaveQuestions.h"
 #include "engine/save/SaveStep.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace {
 
 constexpr int kNamesInQuestion = 10;
 
 } // namespace
 
-SaveJob::SaveJob(
-    const QList<ResultRow>& rows, const SaveOptions& options, SaveQuestions& questions, QObject* parent)
+SaveJob::SaveJob(const QList<ResultRow>& rows, const SaveOptions& options, QObject* parent)
     : QObject(parent)
     , m_rows(rows)
     , m_options(options)
-    , m_questions(questions)
 {
+    connect(&m_writing, &QFutureWatcher<RowSaveOutcome>::finished, this, &SaveJob::rowWritten);
+}
+
+SaveJob::~SaveJob()
+{
+    // A row being written completes on its own; nothing is reported.
+    m_writing.disconnect(this);
 }
 
 QString SaveJob::replaceOriginalsQuestion(int count)
@@ -50,27 +57,51 @@ void SaveJob::start()
         endLater(SaveReport::End::FolderMissing);
         return;
     }
-    if (!askQuestions()) {
+    QMetaObject::invokeMethod(this, &SaveJob::askAboutOriginals, Qt::QueuedConnection);
+}
+
+void SaveJob::askAboutOriginals()
+{
+    if (m_cancelled)
+        return;
+    const int originals = m_plan.count(SaveAction::ReplaceOriginal);
+    if (originals > 0)
+        emit replaceOriginalsAsked(replaceOriginalsQuestion(originals));
+    else
+        askAboutExistingFiles();
+}
+
+void SaveJob::answerReplaceOriginals(bool replace)
+{
+    if (!replace) {
         endLater(SaveReport::End::Declined);
         return;
     }
-    QMetaObject::invokeMethod(this, &SaveJob::writeNext, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &SaveJob::askAboutExistingFiles, Qt::QueuedConnection);
 }
 
-bool SaveJob::askQuestions()
+void SaveJob::askAboutExistingFiles()
 {
-    const int originals = m_plan.count(SaveAction::ReplaceOriginal);
-    if (originals > 0 && !m_questions.confirmReplacingOriginals(replaceOriginalsQuestion(originals)))
-        return false;
+    if (m_cancelled)
+        return;
     QStringList existing;
     for (const PlannedSave& item : std::as_const(m_plan.items))
         if (item.action == SaveAction::ExistingFile)
             existing << item.destination;
     if (existing.isEmpty())
-        return true;
-    const ExistingFilesChoice choice = m_questions.askAboutExistingFiles(existingFilesQuestion(existing));
+        writeNext();
+    else
+        emit existingFilesAsked(existingFilesQuestion(existing));
+}
+
+void SaveJob::answerExistingFiles(ExistingFilesChoice choice)
+{
+    if (choice == ExistingFilesChoice::Cancel) {
+        endLater(SaveReport::End::Declined);
+        return;
+    }
     m_replaceExisting = choice == ExistingFilesChoice::Replace;
-    return choice != ExistingFilesChoice::Cancel;
+    QMetaObject::invokeMethod(this, &SaveJob::writeNext, Qt::QueuedConnection);
 }
 
 void SaveJob::writeNext()
@@ -82,10 +113,20 @@ void SaveJob::writeNext()
         emit finished(m_report);
         return;
     }
-    const RowSaveOutcome outcome = carryOut(m_plan.items.at(m_next++), m_replaceExisting);
+    const PlannedSave item = m_plan.items.at(m_next++);
+    const bool replaceExisting = m_replaceExisting;
+    m_writing.setFuture(
+        QtConcurrent::run([item, replaceExisting] { return carryOut(item, replaceExisting); }));
+}
+
+void SaveJob::rowWritten()
+{
+    if (m_cancelled)
+        return;
+    const RowSaveOutcome outcome = m_writing.result();
     m_report.rows.append(outcome);
     emit rowSaved(outcome);
-    QMetaObject::invokeMethod(this, &SaveJob::writeNext, Qt::QueuedConnection);
+    writeNext();
 }
 
 void SaveJob::endLater(SaveReport::End end)
@@ -99,4 +140,15 @@ void SaveJob::endLater(SaveReport::End end)
             emit finished(m_report);
         },
         Qt::QueuedConnection);
+}
+
+void answerQuestionsWith(SaveJob& job, SaveQuestions& questions)
+{
+    QObject::connect(
+        &job, &SaveJob::replaceOriginalsAsked, &job, [&job, &questions](const QString& question) {
+            job.answerReplaceOriginals(questions.confirmReplacingOriginals(question));
+        });
+    QObject::connect(&job, &SaveJob::existingFilesAsked, &job, [&job, &questions](const QString& question) {
+        job.answerExistingFiles(questions.askAboutExistingFiles(question));
+    });
 }

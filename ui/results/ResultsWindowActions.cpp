@@ -31,7 +31,8 @@ void ResultsWindow::saveResultsClicked()
         return; // the button is disabled while a save runs
     ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::saveResultsLocation));
     m_saveQuestions = std::make_shared<DialogSaveQuestions>(m_services.dialogs, this, m_messageTitle);
-    m_saveJob = new SaveJob(m_rows, saveOptions(), *m_saveQuestions, this);
+    m_saveJob = new SaveJob(m_rows, saveOptions(), this);
+    answerQuestionsWith(*m_saveJob, *m_saveQuestions);
     connect(m_saveJob, &SaveJob::finished, this, &ResultsWindow::saveFinished);
     setSaveRunning(true);
     trap.step([&] { m_saveJob->start(); });

@@ -52,7 +52,8 @@ struct Save {
 };
 Save save(const QList<ResultRow>& rows, const SaveOptions& chosen, ScriptedSaveQuestions& questions)
 {
-    SaveJob job(rows, chosen, questions);
+    SaveJob job(rows, chosen);
+    answerQuestionsWith(job, questions);
     QSignalSpy saved(&job, &SaveJob::rowSaved);
     QSignalSpy finished(&job, &SaveJob::finished);
     job.start();
@@ -284,6 +285,25 @@ private slots:
         const PlannedSave nothing = planOne(failed, f.at(QStringLiteral("out/a.tif")), OverInput::Refuse);
         QCOMPARE(nothing.action, SaveAction::NotReduced);
         QVERIFY(nothing.destination.isEmpty());
+    }
+
+    void questionsAreSignalsAskedAfterStartReturns()
+    {
+        Folders f;
+        const ResultRow smaller = f.reducedRow(QStringLiteral("in/a.tif"), "original a", "ra");
+        SaveJob job({ smaller }, options(SaveDestination::OriginalFolder, SaveNaming::KeepName));
+        QSignalSpy asked(&job, &SaveJob::replaceOriginalsAsked);
+        QSignalSpy finished(&job, &SaveJob::finished);
+        job.start();
+        QCOMPARE(asked.size(), 0); // no question inside start()
+        QVERIFY(asked.wait(5000));
+        QCOMPARE(asked.first().first().toString(), SaveJob::replaceOriginalsQuestion(1));
+        QVERIFY(!finished.wait(300)); // nothing goes on until the answer
+        QCOMPARE(readAll(smaller.inputPath), QByteArray("original a"));
+        job.answerReplaceOriginals(true);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.first().first().value<SaveReport>().rows.first().status, SaveStatus::Replaced);
+        QCOMPARE(readAll(smaller.inputPath), QByteArray("ra"));
     }
 
     void missingOrNonFolderDestinationWritesNothing_data()
