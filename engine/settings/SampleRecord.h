@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class AppSettings;
-class EventPump;
 
 inline constexpr const char* kSamplesFolderName = "Samples";
 
@@ -16,7 +15,7 @@ QString sampleFolder(const QString& programFolder);
 QString sampleFileList(const QString& programFolder);
 
 // Records the sample files, scrambled, under "Snapshot" (even when there are none).
-void recordSampleFiles(AppSettings& settings, const QString& programFolder, EventPump& pump);
+void recordSampleFiles(AppSettings& settings, const QString& programFolder);
 
 // The recorded sample paths, in recorded order.
-QStringList recordedSampleFiles(const AppSettings& settings, EventPump& pump);
+QStringList recordedSampleFiles(const AppSettings& settings);

@@ -1,7 +1,5 @@
 #include "engine/settings/TextScramble.h"
 
-#include "platform/EventPump.h"
-
 namespace {
 // Walks the key's bytes cyclically; an empty key shifts nothing.
 class KeyBytes {
@@ -23,22 +21,15 @@ private:
     QByteArray m_bytes;
     qsizetype m_position = 0;
 };
-
-void pumpOnce(EventPump* pump)
-{
-    if (pump)
-        pump->processEvents();
-}
 } // namespace
 
-QString ScrambleText(const QString& text, const QString& key, EventPump* pump)
+QString ScrambleText(const QString& text, const QString& key)
 {
     const QByteArray bytes = text.toUtf8();
     KeyBytes keyBytes(key);
     QString scrambled;
     scrambled.reserve(bytes.size());
     for (const char byte : bytes) {
-        pumpOnce(pump);
         int code = static_cast<unsigned char>(byte) + keyBytes.next();
         if (code >= 256)
             code -= 255;
@@ -47,7 +38,7 @@ QString ScrambleText(const QString& text, const QString& key, EventPump* pump)
     return scrambled;
 }
 
-QString UnscrambleText(const QString& text, const QString& key, EventPump* pump)
+QString UnscrambleText(const QString& text, const QString& key)
 {
     // Characters beyond Latin-1 cannot come from ScrambleText; they read as "?".
     const QByteArray codes = text.toLatin1();
@@ -55,7 +46,6 @@ QString UnscrambleText(const QString& text, const QString& key, EventPump* pump)
     QByteArray bytes;
     bytes.reserve(codes.size());
     for (const char stored : codes) {
-        pumpOnce(pump);
         int code = static_cast<unsigned char>(stored) - keyBytes.next();
         if (code <= 0)
             code += 255;

@@ -30,7 +30,7 @@ void MainWindow::startUp()
     trap.step([&] { visitHomePageAtRandom(); });
     trap.step([&] {
         if (m_settings.snapshot().isEmpty())
-            recordSampleFiles(m_settings, m_services.folders.programFolder(), m_services.pump);
+            recordSampleFiles(m_settings, m_services.folders.programFolder());
     });
     trap.step([&] { setUpJobColumn(); });
     trap.step([&] { fillMethodList(m_ui.methodList); });

@@ -12,7 +12,7 @@
 void LoadSampleFiles(
     JobList& jobs, AppSettings& settings, Services& services, QWidget* owner, const QString& dialogTitle)
 {
-    const QStringList recorded = recordedSampleFiles(settings, services.pump);
+    const QStringList recorded = recordedSampleFiles(settings);
     for (const QString& path : recorded) {
         if (fileExists(path) && !jobs.contains(path))
             jobs.append(path);

@@ -1,5 +1,4 @@
 #include "engine/settings/TextScramble.h"
-#include "tests/support/CountingEventPump.h"
 
 #include <QtTest>
 
@@ -39,10 +38,9 @@ private slots:
         const QString key = QString::fromLatin1(kScrambleKey);
         const QString paths
             = QStringLiteral("/home/jürgen/Сканы/图像 ~1.tif|/opt/velmora/Samples/a\u00ff.tif");
-        CountingEventPump pump;
-        const QString scrambled = ScrambleText(paths, key, &pump);
+        const QString scrambled = ScrambleText(paths, key);
         QCOMPARE(scrambled.size(), paths.toUtf8().size());
-        QCOMPARE(ScrambleText(paths, key), scrambled); // letting window events run changes nothing stored
+        QCOMPARE(ScrambleText(paths, key), scrambled); // the same text is always stored the same way
         for (const QChar stored : scrambled)
             QVERIFY(stored.unicode() >= 1 && stored.unicode() <= 255);
         QCOMPARE(UnscrambleText(scrambled, key), paths);
