@@ -30,7 +30,6 @@ public:
     void start();
     // No further row is written (the one being written completes); no signal follows.
     void cancel() { m_cancelled = true; }
-    const SaveReport& report() const { return m_report; }
 
     // The answers to replaceOriginalsAsked() and existingFilesAsked().
     void answerReplaceOriginals(bool replace);
