@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/RunFolder.h"
 #include "engine/image/ConverterImage.h"
+#include "engine/run/RunFolder.h"
 #include "platform/Services.h"
 #include "platform/SystemFolders.h"
+#include "ui/look/ShortTitle.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/ShortTitle.h"
 #include "ui/results/MainWindowPort.h"
 #include "ui/results/ReductionController.h"
 

@@ -6,7 +6,6 @@
 #include "platform/QtSystemFolders.h"
 #include "platform/Services.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/ScreenshotMode.h"
 
 #include <QApplication>
 
@@ -32,6 +31,5 @@ int main(int argc, char* argv[])
 
     mainWindow.startUp();
     mainWindow.show();
-    scheduleScreenshotFromEnvironment(&mainWindow);
     return app.exec();
 }

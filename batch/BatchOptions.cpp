@@ -1,11 +1,8 @@
 #include "batch/BatchOptions.h"
 
-namespace {
+#include "engine/run/MethodTable.h"
 
-// Index = the converter's number after "-c".
-const QStringList kMethodNames { QStringLiteral("none"), QStringLiteral("packbits"), QStringLiteral("lzw"),
-    QStringLiteral("lzw-pred"), QStringLiteral("deflate"), QStringLiteral("g3"), QStringLiteral("g3-2d"),
-    QStringLiteral("g4"), QStringLiteral("jpeg") };
+namespace {
 
 constexpr int kMostJobs = 1024;
 
@@ -26,10 +23,10 @@ QStringList parseExtensions(const QString& list)
 QString applyValue(BatchOptions& options, const QString& name, const QString& value)
 {
     if (name == QLatin1String("--method")) {
-        options.methodNumber = methodNumberForName(value);
+        options.methodNumber = MethodTable::numberForConverterName(value);
         if (options.methodNumber < 0)
             return QStringLiteral("unknown method '%1' (one of: %2)")
-                .arg(value, methodNames().join(QLatin1Char(' ')));
+                .arg(value, MethodTable::converterNames().join(QLatin1Char(' ')));
     } else if (name == QLatin1String("--into")) {
         if (value.isEmpty())
             return QStringLiteral("--into needs a folder");
@@ -81,16 +78,6 @@ QString applyFlag(ParsedCommandLine& parsed, const QString& name)
 }
 
 } // namespace
-
-QStringList methodNames()
-{
-    return kMethodNames;
-}
-
-int methodNumberForName(const QString& name)
-{
-    return int(kMethodNames.indexOf(name.toLower()));
-}
 
 ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs)
 {

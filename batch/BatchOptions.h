@@ -31,8 +31,4 @@ struct ParsedCommandLine {
 // taken; "--" ends the options.
 ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs);
 
-// The converter's number for a method name, or -1 for an unknown name.
-int methodNumberForName(const QString& name);
-QStringList methodNames();
-
 QString usageText();

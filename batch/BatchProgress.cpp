@@ -1,5 +1,7 @@
 #include "batch/BatchProgress.h"
 
+#include "batch/BatchReport.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -74,22 +76,21 @@ void BatchProgress::begin(int files, qint64 bytes, int alreadyDone)
     }
 }
 
-void BatchProgress::fileDone(const FileOutcome& outcome)
+void BatchProgress::fileDone(const RowSaveOutcome& outcome)
 {
     ++m_done;
-    ++m_counts[int(outcome.status)];
+    const SaveStatus status = outcome.status == SaveStatus::NotReduced ? SaveStatus::Failed : outcome.status;
+    ++m_counts[int(status)];
     m_bytesIn += qMax<qint64>(outcome.bytesBefore, 0);
-    if (outcome.status == FileStatus::Saved || outcome.status == FileStatus::Replaced)
+    if (status == SaveStatus::Saved || status == SaveStatus::Replaced)
         m_bytesOut += qMax<qint64>(outcome.bytesAfter, 0);
     // On a terminal only failures get a line of their own, above the bar.
-    const bool ownLine = m_style == ProgressStyle::Lines
-        || (m_style == ProgressStyle::Bar && outcome.status == FileStatus::Failed);
+    const bool ownLine
+        = m_style == ProgressStyle::Lines || (m_style == ProgressStyle::Bar && status == SaveStatus::Failed);
     if (!ownLine)
         return;
-    QString line = QStringLiteral("[%1/%2] %3 %4")
-                       .arg(m_done)
-                       .arg(m_files)
-                       .arg(statusText(outcome.status), outcome.path);
+    QString line
+        = QStringLiteral("[%1/%2] %3 %4").arg(m_done).arg(m_files).arg(statusText(status), outcome.inputPath);
     if (outcome.bytesAfter >= 0)
         line
             += QStringLiteral(" (%1 -> %2)").arg(sizeText(outcome.bytesBefore), sizeText(outcome.bytesAfter));
@@ -117,11 +118,11 @@ void BatchProgress::end(bool stopped)
             "velmora-batch: %1%2 saved, %3 replaced, %4 kept-larger, %5 skipped-exists, %6 failed; "
             "in %7, out %8, %9\n")
             .arg(stopped ? QStringLiteral("stopped; ") : QString())
-            .arg(m_counts[int(FileStatus::Saved)])
-            .arg(m_counts[int(FileStatus::Replaced)])
-            .arg(m_counts[int(FileStatus::KeptLarger)])
-            .arg(m_counts[int(FileStatus::SkippedExists)])
-            .arg(m_counts[int(FileStatus::Failed)])
+            .arg(m_counts[int(SaveStatus::Saved)])
+            .arg(m_counts[int(SaveStatus::Replaced)])
+            .arg(m_counts[int(SaveStatus::KeptLarger)])
+            .arg(m_counts[int(SaveStatus::SkippedExisting)])
+            .arg(m_counts[int(SaveStatus::Failed)])
             .arg(sizeText(m_bytesIn), sizeText(m_bytesOut), durationText(seconds)));
 }
 

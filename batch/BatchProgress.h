@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/FileOutcome.h"
+#include "engine/save/SaveReport.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -25,7 +25,7 @@ public:
     static ProgressStyle styleForOutput(bool quiet, int fd);
 
     void begin(int files, qint64 bytes, int alreadyDone);
-    void fileDone(const FileOutcome& outcome);
+    void fileDone(const RowSaveOutcome& outcome);
     void end(bool stopped);
 
 private:
@@ -42,7 +42,7 @@ private:
     qint64 m_bytesTotal = 0;
     qint64 m_bytesIn = 0;
     qint64 m_bytesOut = 0;
-    int m_counts[5] = {};
+    int m_counts[int(SaveStatus::Failed) + 1] = {}; // by status; nothing saved counts as failed
 };
 
 // "1.2 MB", "340 kB", "12 B" (powers of 1000).

@@ -40,6 +40,32 @@ QString systemText()
 
 } // namespace
 
+QString statusText(SaveStatus status)
+{
+    switch (status) {
+    case SaveStatus::Saved:
+        return QStringLiteral("saved");
+    case SaveStatus::Replaced:
+        return QStringLiteral("replaced");
+    case SaveStatus::KeptLarger:
+        return QStringLiteral("kept-larger");
+    case SaveStatus::SkippedExisting:
+        return QStringLiteral("skipped-exists");
+    case SaveStatus::NotReduced:
+    case SaveStatus::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+bool isDoneStatus(const QString& text)
+{
+    // A skipped or failed file is tried again: the file in the way may be gone
+    // by then, and a failure may have been passing (a full disk).
+    return text == statusText(SaveStatus::Saved) || text == statusText(SaveStatus::Replaced)
+        || text == statusText(SaveStatus::KeptLarger);
+}
+
 BatchReport::~BatchReport()
 {
     close();
@@ -100,13 +126,13 @@ bool BatchReport::open(const QString& path, QString& error)
     return true;
 }
 
-bool BatchReport::append(const FileOutcome& outcome)
+bool BatchReport::append(const RowSaveOutcome& outcome)
 {
     if (m_fd < 0)
         return true;
     // One write per row: with O_APPEND a row is never split by another writer.
     return writeAll(m_fd,
-        CsvText::record({ outcome.path, sizeField(outcome.bytesBefore), sizeField(outcome.bytesAfter),
+        CsvText::record({ outcome.inputPath, sizeField(outcome.bytesBefore), sizeField(outcome.bytesAfter),
             statusText(outcome.status), outcome.reason }));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/FileOutcome.h"
+#include "engine/save/SaveReport.h"
 
 #include <QSet>
 #include <QString>
@@ -23,7 +23,7 @@ public:
     const QSet<QString>& donePaths() const { return m_done; }
 
     // False when the row could not be written.
-    bool append(const FileOutcome& outcome);
+    bool append(const RowSaveOutcome& outcome);
     // Flushes everything to disk.
     void close();
 
@@ -36,3 +36,9 @@ private:
     QSet<QString> m_done;
     qsizetype m_completeBytes = -1; // where the last complete row of an existing report ends
 };
+
+// The report's word for a status: "saved", "replaced", "kept-larger",
+// "skipped-exists", "failed" (a file with nothing to save failed too).
+QString statusText(SaveStatus status);
+// A file with this status needs no further run (a later run skips it).
+bool isDoneStatus(const QString& text);

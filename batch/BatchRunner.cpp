@@ -3,12 +3,9 @@
 #include "batch/BatchProgress.h"
 #include "batch/BatchReport.h"
 #include "batch/StopSignals.h"
-#include "engine/ConverterJob.h"
-#include "engine/FileSize.h"
-#include "engine/MethodTable.h"
-#include "engine/RunFolder.h"
-#include "engine/SavePlan.h"
-#include "engine/SaveStep.h"
+#include "engine/run/RunFolder.h"
+#include "engine/save/SavePlan.h"
+#include "engine/save/SaveStep.h"
 #include "fs/PathHelpers.h"
 
 #include <QDir>
@@ -19,63 +16,54 @@
 
 namespace {
 
-FileStatus statusFor(SaveStatus status)
-{
-    switch (status) {
-    case SaveStatus::Saved:
-        return FileStatus::Saved;
-    case SaveStatus::Replaced:
-        return FileStatus::Replaced;
-    case SaveStatus::KeptLarger:
-        return FileStatus::KeptLarger;
-    case SaveStatus::SkippedExisting:
-        return FileStatus::SkippedExists;
-    case SaveStatus::NotReduced:
-    case SaveStatus::Failed:
-        break;
-    }
-    return FileStatus::Failed;
-}
-
 bool pathIsTaken(const QString& path)
 {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-QString conversionFailure(const ConversionOutcome& conversion)
+QString conversionFailure(const ResultRow& row)
 {
-    if (!conversion.reason.isEmpty())
-        return conversion.reason;
-    if (conversion.exitCode == -1)
+    if (!row.failureReason.isEmpty())
+        return row.failureReason;
+    if (row.exitCode == -1)
         return QStringLiteral("the converter ended abnormally");
-    return QStringLiteral("the converter wrote no file (exit code %1)").arg(conversion.exitCode);
+    return QStringLiteral("the converter wrote no file (exit code %1)").arg(row.exitCode);
+}
+
+RowSaveOutcome notSaved(const ResultRow& row, SaveStatus status, const QString& reason)
+{
+    RowSaveOutcome outcome;
+    outcome.inputPath = row.inputPath;
+    outcome.bytesBefore = row.bytesBefore;
+    outcome.bytesAfter = row.bytesAfter;
+    outcome.status = status;
+    outcome.reason = reason;
+    return outcome;
 }
 
 } // namespace
 
-BatchRunner::BatchRunner(const BatchOptions& options, QList<WorkItem> items, BatchReport& report,
+BatchRunner::BatchRunner(const BatchOptions& options, InputList inputs, BatchReport& report,
     BatchProgress& progress, QObject* parent)
     : QObject(parent)
     , m_options(options)
-    , m_items(std::move(items))
+    , m_inputs(std::move(inputs))
     , m_report(report)
     , m_progress(progress)
+    , m_reduction(options.jobs)
 {
-}
-
-BatchRunner::~BatchRunner()
-{
-    for (const Running& running : std::as_const(m_running))
-        running.job->cancel();
+    m_reduction.setAdmission([this](const ResultRow& row) { return refusal(row); });
+    connect(&m_reduction, &Reduction::fileFinished, this,
+        [this](int, const ResultRow& row) { fileFinished(row); });
+    connect(&m_reduction, &Reduction::finished, this, &BatchRunner::runFinished);
 }
 
 bool BatchRunner::prepare(const QString& tempFolder, const QByteArray& converterImage, QString& error)
 {
     try {
         RunFolder::removeStale(tempFolder);
-        m_folder = std::make_unique<RunFolder>(tempFolder);
-        m_folder->deployConverter(converterImage);
+        m_reduction.deployConverter(tempFolder, converterImage);
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
         return false;
@@ -85,120 +73,83 @@ bool BatchRunner::prepare(const QString& tempFolder, const QByteArray& converter
 
 void BatchRunner::start(int alreadyDone)
 {
-    qint64 bytes = 0;
-    for (const WorkItem& item : std::as_const(m_items))
-        bytes += qMax<qint64>(item.bytes, 0);
-    m_progress.begin(int(m_items.size()), bytes, alreadyDone);
+    m_progress.begin(int(m_inputs.paths.size()), m_inputs.totalBytes(), alreadyDone);
     // Started from the event loop, so finished() never comes before start() returns.
-    QMetaObject::invokeMethod(this, &BatchRunner::startMore, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_finished)
+                m_reduction.start(m_inputs.paths, m_options.methodNumber);
+        },
+        Qt::QueuedConnection);
 }
 
-void BatchRunner::startMore()
+// A file that needs no converter: it cannot be read, or its destination is
+// taken already. Its outcome is kept for fileFinished().
+std::optional<QString> BatchRunner::refusal(const ResultRow& row)
 {
-    while (!m_stopSignal && !m_reportBroken && m_running.size() < m_options.jobs && m_next < m_items.size()) {
-        startItem(m_next++);
-    }
-    if (m_running.isEmpty() && (m_next >= m_items.size() || m_stopSignal || m_reportBroken))
-        finish();
+    const QString problem = m_inputs.problems.value(row.inputPath);
+    SaveStatus status = SaveStatus::Failed;
+    QString reason;
+    const QString destination = m_inputs.destinations.value(row.inputPath);
+    if (!problem.isEmpty())
+        reason = problem;
+    else if (row.bytesBefore < 0 || !isRegularFile(row.inputPath))
+        reason = QStringLiteral("the file is gone or cannot be read");
+    else if (m_options.placement != Placement::Replace && pathIsTaken(destination)) {
+        status = SaveStatus::SkippedExisting;
+        reason = QStringLiteral("%1 already exists (skipped)").arg(destination);
+    } else
+        return std::nullopt;
+    ResultRow refused = row;
+    if (!problem.isEmpty())
+        refused.bytesBefore = -1;
+    m_refused.insert(row.inputPath, notSaved(refused, status, reason));
+    return reason;
 }
 
-// The row of a file that needs no converter: it cannot be read, or its
-// destination is taken already. Nothing when the file is to be converted.
-std::optional<FileOutcome> BatchRunner::outcomeWithoutConverting(const WorkItem& item) const
+void BatchRunner::fileFinished(const ResultRow& row)
 {
-    FileOutcome outcome;
-    outcome.path = item.inputPath;
-    if (!item.problem.isEmpty()) {
-        outcome.reason = item.problem;
-        return outcome;
-    }
-    outcome.bytesBefore = fileSizeBytes(item.inputPath);
-    if (outcome.bytesBefore < 0 || !isRegularFile(item.inputPath)) {
-        outcome.reason = QStringLiteral("the file is gone or cannot be read");
-        return outcome;
-    }
-    if (m_options.placement != Placement::Replace && pathIsTaken(item.destination)) {
-        outcome.status = FileStatus::SkippedExists;
-        outcome.reason = QStringLiteral("%1 already exists (skipped)").arg(item.destination);
-        return outcome;
-    }
-    return std::nullopt;
-}
-
-// Starts the converter for one file, or writes its row at once when none is needed.
-void BatchRunner::startItem(int index)
-{
-    const WorkItem& item = m_items.at(index);
-    if (const std::optional<FileOutcome> early = outcomeWithoutConverting(item)) {
-        record(*early);
+    if (row.state == RowState::Skipped) {
+        record(m_refused.take(row.inputPath));
         return;
     }
-    const QString output = m_folder->freshReducedPath(item.inputPath);
-    auto* job = new ConverterJob(m_folder->converterPath(),
-        MethodTable::converterArguments(m_options.methodNumber, output, item.inputPath), output, this);
-    connect(job, &ConverterJob::finished, this,
-        [this, job](const ConversionOutcome& conversion) { converterDone(job, conversion); });
-    m_running.append({ job, index });
-    job->start();
-}
-
-void BatchRunner::converterDone(ConverterJob* job, const ConversionOutcome& conversion)
-{
-    qsizetype at = 0;
-    while (at < m_running.size() && m_running.at(at).job != job)
-        ++at;
-    const int index = m_running.at(at).item;
-    m_running.removeAt(at);
-    job->deleteLater();
     // A Ctrl-C on the terminal reaches the converters too; one that ended by
     // it is not a failure of its file.
     if (StopSignals::caught() != 0) {
-        QFile::remove(conversion.outputPath);
+        QFile::remove(row.reducedPath);
         stop(StopSignals::caught());
         return;
     }
-    record(placeResult(m_items.at(index), conversion));
-    QFile::remove(conversion.outputPath);
-    startMore();
+    record(placed(row));
+    QFile::remove(row.reducedPath);
 }
 
-FileOutcome BatchRunner::placeResult(const WorkItem& item, const ConversionOutcome& conversion) const
+RowSaveOutcome BatchRunner::placed(const ResultRow& row) const
 {
-    FileOutcome outcome;
-    outcome.path = item.inputPath;
-    outcome.bytesBefore = item.bytes;
-    if (!conversion.produced || conversion.exitCode != 0) {
-        outcome.reason = conversionFailure(conversion);
-        return outcome;
-    }
-    outcome.bytesAfter = conversion.outputBytes;
-    const QString folder = folderPart(item.destination);
-    if (m_options.placement == Placement::Into && !QDir().mkpath(folder)) {
-        outcome.reason = QStringLiteral("cannot create the folder %1").arg(folder);
-        return outcome;
-    }
-    ResultRow row;
-    row.inputPath = item.inputPath;
-    row.reducedPath = conversion.outputPath;
-    PlannedSave plan = planSaveTo({ row }, { item.destination }).items.first();
-    const bool overOwnInput
-        = plan.action == SaveAction::ReplaceOriginal || plan.action == SaveAction::KeepLarger;
-    if (overOwnInput && m_options.placement != Placement::Replace)
-        plan.action = SaveAction::ExistingFile; // only --replace ever writes over an original
-    const RowSaveOutcome saved = carryOut(plan, false);
-    outcome.status = statusFor(saved.status);
-    outcome.reason = saved.status == SaveStatus::NotReduced ? QStringLiteral("the reduced file is missing")
-                                                            : saved.reason;
-    return outcome;
+    if (!row.reduced())
+        return notSaved(row, SaveStatus::Failed, conversionFailure(row));
+    const QString destination = m_inputs.destinations.value(row.inputPath);
+    const QString folder = folderPart(destination);
+    if (m_options.placement == Placement::Into && !QDir().mkpath(folder))
+        return notSaved(row, SaveStatus::Failed, QStringLiteral("cannot create the folder %1").arg(folder));
+    // Only --replace ever writes over an original.
+    const OverInput overInput
+        = m_options.placement == Placement::Replace ? OverInput::ReplaceWhenSmaller : OverInput::Refuse;
+    const RowSaveOutcome saved = carryOut(planOne(row, destination, overInput), false);
+    if (saved.status == SaveStatus::NotReduced)
+        return notSaved(row, SaveStatus::Failed, QStringLiteral("the reduced file is missing"));
+    return notSaved(row, saved.status, saved.reason);
 }
 
-void BatchRunner::record(const FileOutcome& outcome)
+void BatchRunner::record(const RowSaveOutcome& outcome)
 {
-    if (outcome.status == FileStatus::Failed)
+    if (outcome.status == SaveStatus::Failed)
         ++m_failed;
     if (!m_report.append(outcome) && !m_reportBroken) {
         m_reportBroken = true;
         std::fprintf(stderr, "velmora-batch: cannot write the report; stopping\n");
+        m_reduction.drain();
     }
     m_progress.fileDone(outcome);
 }
@@ -207,23 +158,20 @@ void BatchRunner::stop(int signalNumber)
 {
     if (!m_stopSignal)
         m_stopSignal = signalNumber;
-    for (const Running& running : std::as_const(m_running)) {
-        running.job->cancel();
-        QFile::remove(running.job->outcome().outputPath);
-        running.job->deleteLater();
-    }
-    m_running.clear();
-    finish();
+    if (m_reduction.isRunning())
+        m_reduction.stop();
+    else
+        runFinished();
 }
 
-void BatchRunner::finish()
+void BatchRunner::runFinished()
 {
     if (m_finished)
         return;
     m_finished = true;
     m_report.close();
-    if (m_folder)
-        m_folder->remove();
+    if (m_reduction.runFolder())
+        m_reduction.runFolder()->remove();
     m_progress.end(m_stopSignal != 0);
     const int code = m_stopSignal ? 128 + m_stopSignal : ((m_failed > 0 || m_reportBroken) ? 1 : 0);
     emit finished(code);

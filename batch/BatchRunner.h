@@ -1,32 +1,28 @@
 #pragma once
 
 #include "batch/BatchOptions.h"
-#include "batch/FileOutcome.h"
 #include "batch/InputList.h"
+#include "engine/run/Reduction.h"
+#include "engine/save/SaveReport.h"
 
 #include <QByteArray>
-#include <QList>
+#include <QHash>
 #include <QObject>
-#include <memory>
 #include <optional>
 
 class BatchProgress;
 class BatchReport;
-class ConverterJob;
-class RunFolder;
-struct ConversionOutcome;
 
-// Drives the run: up to --jobs converters at once, each a ConverterJob on the
-// converter deployed into a private RunFolder; every result goes through the
-// same per-file save step as the windows' save (write beside, flush, rename;
-// never over a file that is not the original being replaced), then into the
-// report and the progress.
+// The command line's run as wiring over the one Reduction (up to --jobs
+// converters at once): each file that ends goes through one save-placement
+// call (planOne and carryOut, as the window's save: write beside, flush,
+// rename; never over a file that is not the original being replaced), then
+// into the report and the progress.
 class BatchRunner : public QObject {
     Q_OBJECT
 public:
-    BatchRunner(const BatchOptions& options, QList<WorkItem> items, BatchReport& report,
-        BatchProgress& progress, QObject* parent = nullptr);
-    ~BatchRunner() override;
+    BatchRunner(const BatchOptions& options, InputList inputs, BatchReport& report, BatchProgress& progress,
+        QObject* parent = nullptr);
 
     // Creates the run folder under `tempFolder` and writes the converter into it.
     bool prepare(const QString& tempFolder, const QByteArray& converterImage, QString& error);
@@ -41,26 +37,18 @@ signals:
     void finished(int exitCode);
 
 private:
-    struct Running {
-        ConverterJob* job;
-        int item;
-    };
-
-    void startMore();
-    void startItem(int index);
-    void converterDone(ConverterJob* job, const ConversionOutcome& conversion);
-    FileOutcome placeResult(const WorkItem& item, const ConversionOutcome& conversion) const;
-    std::optional<FileOutcome> outcomeWithoutConverting(const WorkItem& item) const;
-    void record(const FileOutcome& outcome);
-    void finish();
+    std::optional<QString> refusal(const ResultRow& row);
+    void fileFinished(const ResultRow& row);
+    RowSaveOutcome placed(const ResultRow& row) const;
+    void record(const RowSaveOutcome& outcome);
+    void runFinished();
 
     BatchOptions m_options;
-    QList<WorkItem> m_items;
+    InputList m_inputs;
     BatchReport& m_report;
     BatchProgress& m_progress;
-    std::unique_ptr<RunFolder> m_folder;
-    QList<Running> m_running;
-    int m_next = 0;
+    Reduction m_reduction;
+    QHash<QString, RowSaveOutcome> m_refused; // the outcome of each file left unconverted
     int m_failed = 0;
     int m_stopSignal = 0;
     bool m_reportBroken = false;

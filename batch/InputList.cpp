@@ -1,6 +1,6 @@
 #include "batch/InputList.h"
 
-#include "engine/SaveRules.h"
+#include "engine/save/SaveRules.h"
 #include "fs/DirectoryReader.h"
 #include "fs/PathHelpers.h"
 
@@ -138,15 +138,17 @@ private:
         if (m_seen.contains(path))
             return;
         m_seen.insert(path);
-        WorkItem item { path, destinationFor(path, root), bytes, QString() };
+        const QString destination = destinationFor(path, root);
         if (m_options.placement == Placement::Into) {
-            const auto taken = m_destinations.constFind(item.destination);
+            const auto taken = m_destinations.constFind(destination);
             if (taken != m_destinations.constEnd() && m_list.error.isEmpty())
                 m_list.error = QStringLiteral("%1 and %2 would both be written to %3")
-                                   .arg(taken.value(), path, item.destination);
-            m_destinations.insert(item.destination, path);
+                                   .arg(taken.value(), path, destination);
+            m_destinations.insert(destination, path);
         }
-        m_list.items << item;
+        m_list.paths << path;
+        m_list.destinations.insert(path, destination);
+        m_list.bytes.insert(path, bytes);
     }
 
     void addProblem(const QString& path, const QString& problem)
@@ -154,7 +156,8 @@ private:
         if (m_seen.contains(path))
             return;
         m_seen.insert(path);
-        m_list.items << WorkItem { path, QString(), -1, problem };
+        m_list.paths << path;
+        m_list.problems.insert(path, problem);
     }
 
     const BatchOptions& m_options;
@@ -170,6 +173,27 @@ private:
 QString absoluteClean(const QString& path)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+qint64 InputList::totalBytes() const
+{
+    qint64 total = 0;
+    for (const QString& path : paths)
+        total += qMax<qint64>(bytes.value(path, -1), 0);
+    return total;
+}
+
+InputList InputList::without(const QSet<QString>& done, int& left) const
+{
+    InputList rest = *this;
+    rest.paths.clear();
+    for (const QString& path : paths) {
+        if (!done.contains(path))
+            rest.paths << path;
+        else
+            ++left;
+    }
+    return rest;
 }
 
 InputList collectInputs(const BatchOptions& options)

@@ -2,20 +2,22 @@
 
 #include "batch/BatchOptions.h"
 
-#include <QList>
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
-// One input file and where its result goes.
-struct WorkItem {
-    QString inputPath; // absolute and clean; the path the report names
-    QString destination;
-    qint64 bytes = -1;
-    QString problem; // set when the input cannot be converted at all (it fails at once)
-};
-
+// The inputs of a run, in the order found, and what the run needs to know of each.
 struct InputList {
-    QList<WorkItem> items; // each input once, in the order found
+    QStringList paths; // each input once: absolute and clean, the paths the report names
+    QHash<QString, QString> destinations; // where the result of each input that can be converted goes
+    QHash<QString, QString> problems; // inputs that cannot be converted at all, with the reason
+    QHash<QString, qint64> bytes; // the sizes seen during the scan
     QString error; // a reason the run cannot start (two inputs with one destination)
+
+    qint64 totalBytes() const;
+    // The list without the inputs in `done`; `left` receives how many were left out.
+    InputList without(const QSet<QString>& done, int& left) const;
 };
 
 // The files named by the PATHs and found in their folders (with subfolders;

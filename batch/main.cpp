@@ -30,19 +30,6 @@ int cannotStart(const QString& message)
     return kExitUsage;
 }
 
-// The inputs the report does not list as done yet.
-QList<WorkItem> notYetDone(const QList<WorkItem>& items, const BatchReport& report, int& alreadyDone)
-{
-    QList<WorkItem> left;
-    for (const WorkItem& item : items) {
-        if (report.donePaths().contains(item.inputPath))
-            ++alreadyDone;
-        else
-            left << item;
-    }
-    return left;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -69,13 +56,14 @@ int main(int argc, char* argv[])
     if (options.placement == Placement::Into && !QDir().mkpath(options.intoFolder))
         return cannotStart(QStringLiteral("cannot create the folder %1").arg(options.intoFolder));
     int alreadyDone = 0;
-    const QList<WorkItem> work = notYetDone(inputs.items, report, alreadyDone);
+    // The inputs the report does not list as done yet.
+    InputList work = inputs.without(report.donePaths(), alreadyDone);
 
     StopSignals stopSignals;
     // Progress into a closed pipe must not end the run half-way.
     std::signal(SIGPIPE, SIG_IGN);
     BatchProgress progress(BatchProgress::styleForOutput(options.quiet, STDERR_FILENO), stderr);
-    BatchRunner runner(options, work, report, progress);
+    BatchRunner runner(options, std::move(work), report, progress);
     if (!runner.prepare(QDir::tempPath(), embeddedConverterImage(), error)) {
         std::fprintf(stderr, "velmora-batch: %s\n", error.toLocal8Bit().constData());
         return 1;

@@ -1,12 +1,12 @@
-// Runs N small TIFFs (default 1,000) through ReductionService exactly as
+// Runs N small TIFFs (default 1,000) through Reduction exactly as
 // "Start Reducing" does, minus the windows, and reports files per second;
 // then the same converter calls started back to back without the run around
 // them, so the run's own overhead per file can be read off.
-#include "engine/MethodTable.h"
-#include "engine/ReductionService.h"
-#include "engine/ResultRow.h"
-#include "engine/RunFolder.h"
 #include "engine/image/ConverterImage.h"
+#include "engine/run/MethodTable.h"
+#include "engine/run/Reduction.h"
+#include "engine/run/ResultRow.h"
+#include "engine/run/RunFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,11 +67,11 @@ struct RunTiming {
 // windows connect them.
 RunTiming timeRunPath(QCoreApplication& app, const QStringList& paths)
 {
-    ReductionService service;
+    Reduction service;
     int barChanges = 0;
-    QObject::connect(&service, &ReductionService::progressValueChanged, [&](int) { ++barChanges; });
-    QObject::connect(&service, &ReductionService::progressTextChanged, [&](const QString&) { ++barChanges; });
-    QObject::connect(&service, &ReductionService::finished, &app, &QCoreApplication::quit);
+    QObject::connect(&service, &Reduction::progressValueChanged, [&](int) { ++barChanges; });
+    QObject::connect(&service, &Reduction::progressTextChanged, [&](const QString&) { ++barChanges; });
+    QObject::connect(&service, &Reduction::finished, &app, &QCoreApplication::quit);
     QElapsedTimer clock;
     clock.start();
     const double cpuBefore = ownCpuSeconds();
@@ -80,7 +80,7 @@ RunTiming timeRunPath(QCoreApplication& app, const QStringList& paths)
     app.exec();
     RunTiming timing { clock.nsecsElapsed() / 1e9, ownCpuSeconds() - cpuBefore, 0 };
     for (const ResultRow& row : service.rows())
-        timing.reduced += row.reduced ? 1 : 0;
+        timing.reduced += row.reduced() ? 1 : 0;
     return timing;
 }
 

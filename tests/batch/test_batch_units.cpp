@@ -3,7 +3,8 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchReport.h"
 #include "batch/CsvText.h"
-#include "engine/SaveRules.h"
+#include "engine/run/MethodTable.h"
+#include "engine/save/SaveRules.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,8 +14,9 @@ TEST(BatchUnits, MethodNamesAreTheConverterNumbers)
 {
     const char* names[] = { "none", "packbits", "lzw", "lzw-pred", "deflate", "g3", "g3-2d", "g4", "jpeg" };
     for (int number = 0; number <= 8; ++number)
-        EXPECT_EQ(methodNumberForName(QString::fromLatin1(names[number])), number) << names[number];
-    EXPECT_EQ(methodNumberForName("Rle"), -1);
+        EXPECT_EQ(MethodTable::numberForConverterName(QString::fromLatin1(names[number])), number)
+            << names[number];
+    EXPECT_EQ(MethodTable::numberForConverterName("Rle"), -1);
     EXPECT_EQ(parseCommandLine({ "x" }, 4).options.methodNumber, 3) << "default is lzw-pred";
 }
 
@@ -93,13 +95,32 @@ TEST(BatchUnits, ReportResumesFromDoneRowsAndDropsARowCutShort)
     QString error;
     ASSERT_TRUE(report.open(path, error)) << error.toStdString();
     EXPECT_EQ(report.donePaths(), QSet<QString>({ "/a/saved.tif", "/a/kept,1.tif" }));
-    ASSERT_TRUE(report.append({ "/a/new.tif", 7, 3, FileStatus::Replaced, QString() }));
+    RowSaveOutcome replaced;
+    replaced.inputPath = "/a/new.tif";
+    replaced.bytesBefore = 7;
+    replaced.bytesAfter = 3;
+    replaced.status = SaveStatus::Replaced;
+    ASSERT_TRUE(report.append(replaced));
     report.close();
 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QStringList> rows = CsvText::parse(file.readAll());
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows.last(), QStringList({ "/a/new.tif", "7", "3", "replaced", "" }));
+}
+
+TEST(BatchUnits, ReportWordsForTheOneStatusType)
+{
+    EXPECT_EQ(statusText(SaveStatus::Saved), "saved");
+    EXPECT_EQ(statusText(SaveStatus::Replaced), "replaced");
+    EXPECT_EQ(statusText(SaveStatus::KeptLarger), "kept-larger");
+    EXPECT_EQ(statusText(SaveStatus::SkippedExisting), "skipped-exists");
+    EXPECT_EQ(statusText(SaveStatus::Failed), "failed");
+    EXPECT_EQ(statusText(SaveStatus::NotReduced), "failed")
+        << "nothing to save is a failure on the command line";
+    EXPECT_TRUE(isDoneStatus("kept-larger"));
+    EXPECT_FALSE(isDoneStatus("skipped-exists"));
+    EXPECT_FALSE(isDoneStatus("failed"));
 }
 
 TEST(BatchUnits, ReportRefusesAFileThatIsNoReport)

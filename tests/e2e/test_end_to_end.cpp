@@ -247,7 +247,7 @@ void EndToEndTest::reduceAndReplaceOriginals()
     QVERIFY(results);
     QCOMPARE(results->rows().size(), 3);
     for (const ResultRow& row : results->rows())
-        QVERIFY2(row.reduced && row.sizeAfter != kFailToReduce,
+        QVERIFY2(row.reduced() && row.sizeAfter != kFailToReduce,
             qPrintable(row.inputPath + ": " + row.failureReason));
     QVERIFY2(processesUsing(g_work).isEmpty(), qPrintable(processesUsing(g_work).join('\n')));
     for (const QString& file : filesBelow(temporaryFolder()))

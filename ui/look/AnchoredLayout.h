@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EdgeAnchors.h"
+#include "ui/look/EdgeAnchors.h"
 
 #include <QList>
 #include <QObject>

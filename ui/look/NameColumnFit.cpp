@@ -1,6 +1,6 @@
 #include "ui/look/NameColumnFit.h"
 
-#include "engine/EdgeAnchors.h"
+#include "ui/look/EdgeAnchors.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "ui/main/AddAllInFolder.h"
 
-#include "engine/AppSettings.h"
-#include "engine/ExtensionList.h"
+#include "engine/joblist/ExtensionList.h"
+#include "engine/settings/AppSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"

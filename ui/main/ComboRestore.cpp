@@ -1,8 +1,8 @@
 #include "ui/main/ComboRestore.h"
 
-#include "engine/MethodHints.h"
-#include "engine/MethodTable.h"
+#include "engine/run/MethodTable.h"
 #include "platform/AppError.h"
+#include "ui/main/MethodHints.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -1,7 +1,7 @@
 #include "ui/main/FolderAdder.h"
 
-#include "engine/FolderFiles.h"
 #include "engine/LegacyNames.h"
+#include "engine/joblist/FolderFiles.h"
 #include "fs/FolderScan.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/NewEntries.h"
+#include "engine/joblist/NewEntries.h"
 
 #include <QString>
 #include <functional>

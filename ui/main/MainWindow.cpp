@@ -1,8 +1,7 @@
 #include "ui/main/MainWindow.h"
 
-#include "engine/FolderFiles.h"
 #include "engine/LegacyNames.h"
-#include "engine/MakerPages.h"
+#include "engine/joblist/FolderFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -15,6 +14,7 @@
 #include "ui/main/JobAdding.h"
 #include "ui/main/JobList.h"
 #include "ui/main/JobListView.h"
+#include "ui/main/MakerPages.h"
 #include "ui/main/SampleFiles.h"
 
 #include <QApplication>

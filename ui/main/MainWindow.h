@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AppSettings.h"
+#include "engine/settings/AppSettings.h"
 #include "platform/Services.h"
 #include "ui/look/PointerConvention.h"
 #include "ui/main/MainWindowLayout.h"

@@ -1,9 +1,6 @@
 // The main window's start-up sequence.
 #include "engine/LegacyNames.h"
-#include "engine/MakerPages.h"
-#include "engine/OpenFailureText.h"
-#include "engine/SampleRecord.h"
-#include "engine/ShortTitle.h"
+#include "engine/settings/SampleRecord.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -12,9 +9,12 @@
 #include "ui/look/FaceColouring.h"
 #include "ui/look/PointerFiles.h"
 #include "ui/look/ProgramIcon.h"
+#include "ui/look/ShortTitle.h"
 #include "ui/main/ComboRestore.h"
 #include "ui/main/JobListView.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/MakerPages.h"
+#include "ui/main/OpenFailureText.h"
 
 #include <QHeaderView>
 
@@ -30,7 +30,7 @@ void MainWindow::startUp()
     trap.step([&] { visitHomePageAtRandom(); });
     trap.step([&] {
         if (m_settings.snapshot().isEmpty())
-            recordSampleFiles(m_settings, m_services.folders.programFolder(), m_services.pump);
+            recordSampleFiles(m_settings, m_services.folders.programFolder());
     });
     trap.step([&] { setUpJobColumn(); });
     trap.step([&] { fillMethodList(m_ui.methodList); });

@@ -1,18 +1,18 @@
 #include "ui/main/SampleFiles.h"
 
-#include "engine/OpenFailureText.h"
-#include "engine/SampleRecord.h"
+#include "engine/settings/SampleRecord.h"
 #include "fs/PathHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/SystemFolders.h"
 #include "ui/main/JobList.h"
+#include "ui/main/OpenFailureText.h"
 
 void LoadSampleFiles(
     JobList& jobs, AppSettings& settings, Services& services, QWidget* owner, const QString& dialogTitle)
 {
-    const QStringList recorded = recordedSampleFiles(settings, services.pump);
+    const QStringList recorded = recordedSampleFiles(settings);
     for (const QString& path : recorded) {
         if (fileExists(path) && !jobs.contains(path))
             jobs.append(path);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SaveQuestions.h"
+#include "engine/save/SaveQuestions.h"
 #include "platform/Dialogs.h"
 
 #include <QString>

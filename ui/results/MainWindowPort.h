@@ -1,15 +1,16 @@
 #pragma once
 
-#include "engine/ProgressSink.h"
-
 #include <QProgressBar>
 #include <QStringList>
 #include <QWidget>
 
 // The main window as "Start Reducing" sees it: the job list, the method
 // choice, the progress bar, the busy state and the window itself.
-class MainWindowPort : public ProgressSink {
+class MainWindowPort {
 public:
+    virtual ~MainWindowPort() = default;
+    virtual void setProgressValue(int value) = 0;
+    virtual void setProgressText(const QString& text) = 0;
     virtual QStringList jobEntries() const = 0;
     // Position selected in the method list, -1 when none; read once per run.
     virtual int selectedMethodPosition() const = 0;

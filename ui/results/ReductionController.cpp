@@ -1,8 +1,8 @@
 #include "ui/results/ReductionController.h"
 
 #include "engine/LegacyNames.h"
-#include "engine/MethodTable.h"
-#include "engine/ReductionService.h"
+#include "engine/run/MethodTable.h"
+#include "engine/run/Reduction.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -22,12 +22,12 @@ ReductionController::ReductionController(MainWindowPort& mainWindow, Services& s
 ReductionController::~ReductionController()
 {
     if (isRunning())
-        m_service->cancel();
+        m_reduction->cancel();
 }
 
 bool ReductionController::isRunning() const
 {
-    return m_service && m_service->isRunning();
+    return m_reduction && m_reduction->isRunning();
 }
 
 ResultsWindow& ReductionController::results()
@@ -43,7 +43,7 @@ ResultsWindow& ReductionController::results()
 void ReductionController::stop()
 {
     if (isRunning())
-        m_service->stop();
+        m_reduction->stop();
 }
 
 void ReductionController::startReducingClicked()
@@ -65,27 +65,27 @@ void ReductionController::startReducingClicked()
     if (snapshot.isEmpty())
         return;
     trap.step([&] { results().clearResults(); });
-    m_service = std::make_unique<ReductionService>();
-    connectService();
-    trap.step([&] { m_service->deployConverter(m_services.folders.tempFolder(), m_converterImage()); });
-    results().beginResults(m_service->runFolder());
-    m_service->start(snapshot, method);
+    m_reduction = std::make_unique<Reduction>();
+    connectReduction();
+    trap.step([&] { m_reduction->deployConverter(m_services.folders.tempFolder(), m_converterImage()); });
+    results().beginResults(m_reduction->runFolder());
+    m_reduction->start(snapshot, method);
     m_main.setBusy(true);
     m_main.setRunning(true);
 }
 
-void ReductionController::connectService()
+void ReductionController::connectReduction()
 {
-    ReductionService* service = m_service.get();
-    QObject::connect(service, &ReductionService::progressValueChanged, service,
+    Reduction* reduction = m_reduction.get();
+    QObject::connect(reduction, &Reduction::progressValueChanged, reduction,
         [this](int value) { m_main.setProgressValue(value); });
-    QObject::connect(service, &ReductionService::progressTextChanged, service,
+    QObject::connect(reduction, &Reduction::progressTextChanged, reduction,
         [this](const QString& text) { m_main.setProgressText(text); });
-    QObject::connect(service, &ReductionService::rowAdded, service,
+    QObject::connect(reduction, &Reduction::rowAdded, reduction,
         [this](int, const ResultRow& row) { results().appendRow(row); });
-    QObject::connect(service, &ReductionService::rowUpdated, service,
+    QObject::connect(reduction, &Reduction::rowUpdated, reduction,
         [this](int index, const ResultRow& row) { results().updateRow(index, row); });
-    QObject::connect(service, &ReductionService::finished, service, [this] { runFinished(); });
+    QObject::connect(reduction, &Reduction::finished, reduction, [this] { runFinished(); });
 }
 
 void ReductionController::runFinished()
@@ -100,5 +100,5 @@ void ReductionController::runFinished()
 void ReductionController::mainWindowClosing()
 {
     if (isRunning())
-        m_service->cancel();
+        m_reduction->cancel();
 }

@@ -7,11 +7,11 @@
 
 class ResultsWindow;
 class MainWindowPort;
-class ReductionService;
+class Reduction;
 struct Services;
 
 // "Start Reducing" of the main window (startReducingClicked): starts the run
-// service over a snapshot of the job list with the method chosen at that
+// Reduction (one converter at a time) over a snapshot of the job list with the method chosen at that
 // moment, shows its progress on the main window's bar and its rows in the
 // results window (created on first use), and when the run has ended shows the
 // results window and hides the main window.
@@ -21,7 +21,7 @@ public:
         std::function<QByteArray()> converterImage, const QString& messageTitle);
     ~ReductionController();
 
-    // Returns at once; the run goes on through the service's signals. While a
+    // Returns at once; the run goes on through the Reduction's signals. While a
     // run is going, stops it instead (the button then reads "Stop").
     void startReducingClicked();
     // Ends a running run early; the rows so far are shown as after any run.
@@ -32,11 +32,10 @@ public:
 
     bool isRunning() const;
     ResultsWindow* resultsWindow() const { return m_results.get(); }
-    ReductionService* service() const { return m_service.get(); }
 
 private:
     ResultsWindow& results();
-    void connectService();
+    void connectReduction();
     void runFinished();
 
     MainWindowPort& m_main;
@@ -44,5 +43,5 @@ private:
     std::function<QByteArray()> m_converterImage;
     QString m_messageTitle;
     std::unique_ptr<ResultsWindow> m_results;
-    std::unique_ptr<ReductionService> m_service;
+    std::unique_ptr<Reduction> m_reduction;
 };

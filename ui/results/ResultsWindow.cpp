@@ -1,8 +1,8 @@
 #include "ui/results/ResultsWindow.h"
 
-#include "engine/AppSettings.h"
 #include "engine/LegacyNames.h"
-#include "engine/RunFolder.h"
+#include "engine/run/RunFolder.h"
+#include "engine/settings/AppSettings.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/SystemFolders.h"
@@ -133,7 +133,7 @@ void ResultsWindow::showRow(int index)
     item->setText(0, row.inputPath);
     item->setText(1, row.sizeBefore);
     item->setText(2, row.sizeAfter);
-    const QString tip = row.sizeAfter.isEmpty() && !row.reduced ? QString() : resultToolTip(row);
+    const QString tip = !row.done() ? QString() : resultToolTip(row);
     const bool grew = resultGrew(row);
     for (int column = 0; column < 3; ++column) {
         item->setToolTip(column, tip);

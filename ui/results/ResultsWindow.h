@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/ResultRow.h"
-#include "engine/SaveReport.h"
-#include "engine/SaveRules.h"
+#include "engine/run/ResultRow.h"
+#include "engine/save/SaveReport.h"
+#include "engine/save/SaveRules.h"
 #include "ui/results/ResultsWindowWidgets.h"
 
 #include <QList>

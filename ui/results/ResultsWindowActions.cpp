@@ -1,7 +1,7 @@
-#include "engine/AppSettings.h"
 #include "engine/LegacyNames.h"
-#include "engine/RunFolder.h"
-#include "engine/SaveJob.h"
+#include "engine/run/RunFolder.h"
+#include "engine/save/SaveJob.h"
+#include "engine/settings/AppSettings.h"
 #include "fs/PathHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
@@ -31,7 +31,8 @@ void ResultsWindow::saveResultsClicked()
         return; // the button is disabled while a save runs
     ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::saveResultsLocation));
     m_saveQuestions = std::make_shared<DialogSaveQuestions>(m_services.dialogs, this, m_messageTitle);
-    m_saveJob = new SaveJob(m_rows, saveOptions(), *m_saveQuestions, this);
+    m_saveJob = new SaveJob(m_rows, saveOptions(), this);
+    answerQuestionsWith(*m_saveJob, *m_saveQuestions);
     connect(m_saveJob, &SaveJob::finished, this, &ResultsWindow::saveFinished);
     setSaveRunning(true);
     trap.step([&] { m_saveJob->start(); });

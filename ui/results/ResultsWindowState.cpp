@@ -1,6 +1,6 @@
 // The results window as a window: its size kept between uses, and no closing
 // that silently drops results nobody saved.
-#include "engine/AppSettings.h"
+#include "engine/settings/AppSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 #include "ui/look/AnchoredLayout.h"
@@ -25,7 +25,7 @@ void ResultsWindow::rememberWindowSize()
 bool ResultsWindow::mayDiscardResults()
 {
     const bool anyReduced
-        = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const ResultRow& row) { return row.reduced; });
+        = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const ResultRow& row) { return row.reduced(); });
     if (m_saved || !anyReduced)
         return true;
     return m_services.dialogs.askYesNo(this, m_messageTitle, QString::fromLatin1(kDiscardQuestion));

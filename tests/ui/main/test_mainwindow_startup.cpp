@@ -2,13 +2,13 @@
 // sample record, the caption and column, the Help message, the home-page draw,
 // the fixed layout and the end of the program on closing.
 
-#include "engine/MakerPages.h"
-#include "engine/MethodTable.h"
-#include "engine/ShortTitle.h"
-#include "engine/TextScramble.h"
+#include "engine/run/MethodTable.h"
+#include "engine/settings/TextScramble.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/main/MainWindowTestKit.h"
+#include "ui/look/ShortTitle.h"
 #include "ui/main/MainWindowLayout.h"
+#include "ui/main/MakerPages.h"
 
 #include <QFile>
 #include <QGroupBox>

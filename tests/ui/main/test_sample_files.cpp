@@ -1,7 +1,7 @@
 // "Load Sample/Example Files": recorded sample files that still exist and are
 // not yet listed are appended, then the folder is offered.
 
-#include "engine/TextScramble.h"
+#include "engine/settings/TextScramble.h"
 #include "fs/FolderScan.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/main/MainWindowTestKit.h"

@@ -1,6 +1,6 @@
-#include "engine/FileSize.h"
-#include "engine/RunFolder.h"
 #include "engine/image/ConverterImage.h"
+#include "engine/run/FileSize.h"
+#include "engine/run/RunFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/results/FakeMainWindow.h"

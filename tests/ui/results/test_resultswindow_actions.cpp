@@ -1,5 +1,5 @@
-#include "engine/ResultRow.h"
-#include "engine/RunFolder.h"
+#include "engine/run/ResultRow.h"
+#include "engine/run/RunFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "ui/look/PointerConvention.h"
@@ -28,7 +28,7 @@ ResultRow reducedRow(const QString& input, const QString& reduced, qint64 before
     ResultRow row;
     row.inputPath = input;
     row.reducedPath = reduced;
-    row.reduced = true;
+    row.state = RowState::Reduced;
     row.bytesBefore = before;
     row.bytesAfter = after;
     row.sizeBefore = QStringLiteral("before");
@@ -62,6 +62,7 @@ private slots:
         ResultRow failed;
         failed.inputPath = QStringLiteral("/in/c.tif");
         failed.reducedPath = QStringLiteral("/run/p3.tif");
+        failed.state = RowState::Failed;
         failed.sizeAfter = QString::fromLatin1(kFailToReduce);
         failed.failureReason = QStringLiteral("not a TIFF file");
         form.appendRow(failed);

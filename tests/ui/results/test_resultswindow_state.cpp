@@ -1,7 +1,7 @@
 // The results window's additions: it grows with the size columns always in
 // sight, its size is kept, and closing with results nobody saved asks first.
-#include "engine/ResultRow.h"
-#include "engine/RunFolder.h"
+#include "engine/run/ResultRow.h"
+#include "engine/run/RunFolder.h"
 #include "tests/support/TestServices.h"
 #include "ui/results/ResultsWindow.h"
 
@@ -29,7 +29,7 @@ ResultRow row(const QString& input, const QString& reduced, bool wasReduced)
     ResultRow result;
     result.inputPath = input;
     result.reducedPath = reduced;
-    result.reduced = wasReduced;
+    result.state = wasReduced ? RowState::Reduced : RowState::Failed;
     result.bytesBefore = 10;
     result.bytesAfter = wasReduced ? 7 : -1;
     result.sizeBefore = QStringLiteral("10 Bytes");

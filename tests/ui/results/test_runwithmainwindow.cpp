@@ -156,7 +156,7 @@ private slots:
         QVERIFY(results);
         QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
         QCOMPARE(results->rows().size(), 2);
-        QVERIFY(results->rows().at(0).reduced);
+        QVERIFY(results->rows().at(0).reduced());
         QCOMPARE(results->rows().at(1).sizeAfter, QStringLiteral("Fail to reduce"));
         QCOMPARE(start->text(), QStringLiteral("Start Reducing"));
         QVERIFY(!p.mainWindow.isBusy());

@@ -1,0 +1,105 @@
+#include "engine/run/ConverterJob.h"
+
+#include "engine/run/FileSize.h"
+#include "fs/PathHelpers.h"
+
+#include <QProcess>
+
+namespace {
+
+constexpr qsizetype kErrorOutputCap = 4096;
+constexpr qsizetype kReasonCap = 200;
+constexpr int kReapMilliseconds = 5000;
+
+} // namespace
+
+QString firstReasonLine(const QByteArray& errorOutput)
+{
+    const QList<QByteArray> lines = errorOutput.split('\n');
+    for (const QByteArray& line : lines) {
+        const QString text = QString::fromLocal8Bit(line).trimmed();
+        if (!text.isEmpty())
+            return text.left(kReasonCap);
+    }
+    return QString();
+}
+
+ConverterJob::ConverterJob(
+    const QString& program, const QStringList& arguments, const QString& outputPath, QObject* parent)
+    : QObject(parent)
+    , m_process(new QProcess(this))
+{
+    m_outcome.outputPath = outputPath;
+    m_process->setProgram(program);
+    m_process->setArguments(arguments);
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    connect(m_process, &QProcess::readyReadStandardError, this, &ConverterJob::collectErrorOutput);
+    connect(m_process, &QProcess::finished, this,
+        [this](int code, QProcess::ExitStatus status) { processFinished(code, int(status)); });
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) { processError(e); });
+}
+
+ConverterJob::~ConverterJob()
+{
+    if (m_process->state() != QProcess::NotRunning)
+        cancel();
+}
+
+void ConverterJob::start()
+{
+    m_outcome.started = true;
+    m_process->start();
+}
+
+bool ConverterJob::isRunning() const
+{
+    return m_process->state() != QProcess::NotRunning;
+}
+
+void ConverterJob::cancel()
+{
+    m_done = true; // nothing more is reported
+    m_outcome.cancelled = true;
+    m_process->disconnect(this);
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(kReapMilliseconds);
+    }
+}
+
+void ConverterJob::collectErrorOutput()
+{
+    const QByteArray chunk = m_process->readAllStandardError();
+    if (m_errorOutput.size() < kErrorOutputCap)
+        m_errorOutput += chunk.left(kErrorOutputCap - m_errorOutput.size());
+}
+
+void ConverterJob::processError(int error)
+{
+    if (error != QProcess::FailedToStart || m_done)
+        return; // a crash also ends with finished()
+    m_outcome.started = false;
+    m_outcome.exitCode = kStartFailure + error;
+    m_outcome.reason = QStringLiteral("The converter could not be started: ") + m_process->errorString();
+    // Reported on the next turn of the event loop, never from inside start().
+    QMetaObject::invokeMethod(this, &ConverterJob::complete, Qt::QueuedConnection);
+}
+
+void ConverterJob::processFinished(int exitCode, int exitStatus)
+{
+    collectErrorOutput();
+    m_outcome.exitCode = exitStatus == QProcess::NormalExit ? exitCode : -1;
+    m_outcome.reason = firstReasonLine(m_errorOutput);
+    complete();
+}
+
+void ConverterJob::complete()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_outcome.produced = !m_outcome.outputPath.isEmpty() && isRegularFile(m_outcome.outputPath);
+    m_outcome.outputBytes = m_outcome.produced ? fileSizeBytes(m_outcome.outputPath) : -1;
+    emit finished(m_outcome);
+}

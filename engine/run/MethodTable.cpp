@@ -1,0 +1,37 @@
+#include "engine/run/MethodTable.h"
+
+namespace MethodTable {
+
+QStringList captions()
+{
+    return { QStringLiteral("CCITT G3"), QStringLiteral("LZW+Prediction"), QStringLiteral("Rle"),
+        QStringLiteral("LZW"), QStringLiteral("ZLIB"), QStringLiteral("CCITT G3-2D"),
+        QStringLiteral("CCITT G4 only B/W"), QStringLiteral("JPEG only 24/32 bits") };
+}
+
+int numberForPosition(int position)
+{
+    if (position < 0 || position >= captions().size())
+        return 0;
+    return position + 1;
+}
+
+QStringList converterNames()
+{
+    return { QStringLiteral("none"), QStringLiteral("packbits"), QStringLiteral("lzw"),
+        QStringLiteral("lzw-pred"), QStringLiteral("deflate"), QStringLiteral("g3"), QStringLiteral("g3-2d"),
+        QStringLiteral("g4"), QStringLiteral("jpeg") };
+}
+
+int numberForConverterName(const QString& name)
+{
+    return int(converterNames().indexOf(name.toLower()));
+}
+
+QStringList converterArguments(int number, const QString& outputPath, const QString& inputPath)
+{
+    return { QStringLiteral("-out"), QStringLiteral("tiff"), QStringLiteral("-multi"), QStringLiteral("-c"),
+        QString::number(number), QStringLiteral("-o"), outputPath, inputPath };
+}
+
+} // namespace MethodTable

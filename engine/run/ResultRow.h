@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+// Where one input file of a run stands.
+enum class RowState {
+    Converting, // its converter is running
+    Reduced, // the converter wrote the reduced file
+    Failed, // the converter wrote nothing (the reason says why)
+    Stopped, // the run was stopped before this file was done
+    Skipped, // the caller chose not to convert it (the reason says why)
+};
+
+// One row of the results: an input file of the run and what became of it.
+struct ResultRow {
+    QString inputPath;
+    QString sizeBefore; // size text of the input, measured before the conversion
+    QString sizeAfter; // size text of the reduced file, or "Fail to reduce"; shown, never tested
+    QString reducedPath; // the reduced file inside the run folder (exists only when reduced)
+    RowState state = RowState::Converting;
+    qint64 bytesBefore = -1;
+    qint64 bytesAfter = -1;
+    int exitCode = 0; // the converter's exit code; -1 when it ended abnormally
+    QString failureReason; // the converter's one-line reason when nothing was written
+
+    bool reduced() const { return state == RowState::Reduced; }
+    bool done() const { return state != RowState::Converting; }
+};
+
+inline constexpr const char* kFailToReduce = "Fail to reduce";
+
+// The row's tool tip: the share saved ("−86 %"), "larger than the original
+// (+18 %)", or why the converter wrote nothing.
+QString resultToolTip(const ResultRow& row);
+// The reduced file is larger than its input.
+bool resultGrew(const ResultRow& row);
+
+Q_DECLARE_METATYPE(ResultRow)

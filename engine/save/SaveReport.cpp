@@ -1,0 +1,58 @@
+#include "engine/save/SaveReport.h"
+
+#include <QStringList>
+
+namespace {
+
+bool isSaved(SaveStatus status)
+{
+    return status == SaveStatus::Saved || status == SaveStatus::Replaced;
+}
+
+QString numberedNote(const QList<RowSaveOutcome>& rows)
+{
+    QStringList lines;
+    for (const RowSaveOutcome& row : rows)
+        if (row.numbered && isSaved(row.status))
+            lines << QStringLiteral("%1 as %2").arg(row.inputPath, row.destination);
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("\n\nSaved under a numbered name, because an earlier result of this save has the "
+                          "same name:\n")
+        + lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+int SaveReport::savedCount() const
+{
+    int saved = 0;
+    for (const RowSaveOutcome& row : rows)
+        saved += isSaved(row.status) ? 1 : 0;
+    return saved;
+}
+
+bool SaveReport::allSaved() const
+{
+    for (const RowSaveOutcome& row : rows)
+        if (row.status != SaveStatus::NotReduced && !isSaved(row.status))
+            return false;
+    return true;
+}
+
+QString SaveReport::messageText() const
+{
+    if (allSaved())
+        return QStringLiteral("Done.") + numberedNote(rows);
+    int withResult = 0;
+    QStringList notSaved;
+    for (const RowSaveOutcome& row : rows) {
+        if (row.status == SaveStatus::NotReduced)
+            continue;
+        ++withResult;
+        if (!isSaved(row.status))
+            notSaved << QStringLiteral("%1: %2").arg(row.inputPath, row.reason);
+    }
+    return QStringLiteral("Saved %1 of %2 results.\n\nNot saved:\n").arg(savedCount()).arg(withResult)
+        + notSaved.join(QLatin1Char('\n')) + numberedNote(rows);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// What became of one file in one save: the one status type of the window's
+// save and of the command line's report.
+enum class SaveStatus {
+    NotReduced, // nothing to save (the converter wrote nothing): never reported
+    Saved, // written as a new file, or over a file the user chose to replace
+    Replaced, // replaced the row's own input file
+    KeptLarger, // the result is not smaller than the input it would replace
+    SkippedExisting, // another file is at the destination and the user chose to skip
+    Failed, // not saved: the converter failed, or the write did not complete (destination unchanged)
+};
+
+struct RowSaveOutcome {
+    int row = -1;
+    QString inputPath;
+    SaveStatus status = SaveStatus::NotReduced;
+    QString destination;
+    QString reason; // in words, for every status that is not a save
+    bool numbered = false;
+    qint64 bytesBefore = -1; // the input file; -1 when unknown
+    qint64 bytesAfter = -1; // the reduced file; -1 when there is none
+};
+
+struct SaveReport {
+    enum class End {
+        Written, // the rows were gone through (each with its outcome)
+        FolderMissing, // the chosen folder does not exist: nothing written
+        Declined, // a question was answered No or Cancel: nothing written
+    };
+    End end = End::Written;
+    QList<RowSaveOutcome> rows;
+
+    int savedCount() const;
+    // Every row that has a reduced file was saved.
+    bool allSaved() const;
+    // "Done." when all were saved; otherwise how many were saved and each row
+    // not saved with its reason. Rows saved under a numbered name are named.
+    QString messageText() const;
+};
+
+Q_DECLARE_METATYPE(RowSaveOutcome)
+Q_DECLARE_METATYPE(SaveReport)

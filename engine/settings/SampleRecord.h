@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class AppSettings;
+
+inline constexpr const char* kSamplesFolderName = "Samples";
+
+// The sample folder: the program folder followed by "/Samples".
+QString sampleFolder(const QString& programFolder);
+
+// The full paths of the files now in the sample folder, in listing order,
+// joined with "|" (empty text for an empty or missing folder).
+QString sampleFileList(const QString& programFolder);
+
+// Records the sample files, scrambled, under "Snapshot" (even when there are none).
+void recordSampleFiles(AppSettings& settings, const QString& programFolder);
+
+// The recorded sample paths, in recorded order.
+QStringList recordedSampleFiles(const AppSettings& settings);

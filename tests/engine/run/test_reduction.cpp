@@ -1,0 +1,359 @@
+#include "engine/run/Reduction.h"
+#include "engine/run/RunFolder.h"
+#include "engine/run/WaitTicks.h"
+#include "platform/AppError.h"
+#include "tests/support/ManualTicks.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+namespace {
+
+using testfiles::readAll;
+using testfiles::writeFile;
+
+QStringList runFolders(const QString& temp)
+{
+    return QDir(temp).entryList(
+        { RunFolder::namePrefix() + QLatin1Char('*') }, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Fake converters: $5 is the method number, $7 the output, $8 the input.
+QByteArray copyingConverter(const QString& log)
+{
+    return "#!/bin/sh\necho \"$5 $8\" >> '" + log.toUtf8()
+        + "'\ncase \"$8\" in *broken*) echo 'not a TIFF file' >&2; exit 2;; esac\n"
+          "printf 'reduced %s' \"$(basename \"$8\")\" > \"$7\"\n";
+}
+
+// Everything the service reports, in order, as text.
+struct Recorder {
+    QStringList events;
+    explicit Recorder(Reduction& service)
+    {
+        QObject::connect(&service, &Reduction::progressValueChanged,
+            [this](int value) { events << QStringLiteral("value %1").arg(value); });
+        QObject::connect(&service, &Reduction::progressTextChanged,
+            [this](const QString& text) { events << QStringLiteral("text ") + text; });
+        QObject::connect(&service, &Reduction::rowAdded, [this](int index, const ResultRow& row) {
+            events << QStringLiteral("added %1 %2").arg(index).arg(QFileInfo(row.inputPath).fileName());
+        });
+        QObject::connect(&service, &Reduction::rowUpdated, [this](int index, const ResultRow& row) {
+            if (row.done())
+                events << QStringLiteral("done %1 %2").arg(index).arg(row.sizeAfter);
+        });
+        QObject::connect(&service, &Reduction::finished, [this] { events << QStringLiteral("finished"); });
+    }
+};
+
+} // namespace
+
+// The run as a service: fake converters, real folders, signals read without a window.
+class TestReduction : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<ResultRow>();
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+
+    void rowsInJobOrderWithTheBarAndTheEnd()
+    {
+        QTemporaryDir temp;
+        const QString log = temp.filePath(QStringLiteral("calls.log"));
+        const QStringList inputs { temp.filePath(QStringLiteral("in/one.tif")),
+            temp.filePath(QStringLiteral("in/broken.tif")), temp.filePath(QStringLiteral("in/three.tif")) };
+        for (const QString& input : inputs)
+            writeFile(input, "original bytes");
+        Reduction service;
+        Recorder recorder(service);
+        QSignalSpy finished(&service, &Reduction::finished);
+        service.deployConverter(temp.path(), copyingConverter(log));
+        service.start(inputs, 2);
+        QVERIFY(service.isRunning());
+        QCOMPARE(finished.size(), 0); // start() returns at once
+        QVERIFY(finished.wait(30000));
+
+        QCOMPARE(recorder.events,
+            (QStringList { "value 33", "text Processing: one.tif", "added 0 one.tif",
+                "text Processing: one.tif", "done 0 15 Bytes", "value 67", "text Processing: broken.tif",
+                "added 1 broken.tif", "text Processing: broken.tif", "done 1 Fail to reduce", "value 100",
+                "text Processing: three.tif", "added 2 three.tif", "text Processing: three.tif",
+                "done 2 17 Bytes", "value 0", "text Progress Bar", "finished" }));
+        QVERIFY(!service.isRunning());
+        const QList<ResultRow> rows = service.rows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(1).failureReason, QStringLiteral("not a TIFF file"));
+        QVERIFY(!rows.at(1).reduced());
+        QCOMPARE(readAll(rows.at(2).reducedPath), QByteArray("reduced three.tif"));
+        QCOMPARE(QFileInfo(rows.at(0).reducedPath).absolutePath(), service.runFolder()->path());
+        QVERIFY(!QFileInfo::exists(service.runFolder()->converterPath()));
+        QCOMPARE(QString::fromUtf8(readAll(log)).count(QStringLiteral("2 ")), 3);
+    }
+
+    void methodAndInputsAreFixedWhenTheRunStarts()
+    {
+        QTemporaryDir temp;
+        const QString log = temp.filePath(QStringLiteral("calls.log"));
+        QStringList inputs;
+        for (const char* name : { "a.tif", "b.tif", "c.tif" }) {
+            inputs << temp.filePath(QLatin1String(name));
+            writeFile(inputs.last(), "x");
+        }
+        Reduction service;
+        QSignalSpy finished(&service, &Reduction::finished);
+        service.deployConverter(temp.path(), copyingConverter(log));
+        QStringList jobList = inputs;
+        service.start(jobList, 5);
+        jobList.clear(); // the job list changes meanwhile
+        service.start({ inputs.first() }, 7); // a second start while running does nothing
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(service.rows().size(), 3);
+        const QStringList calls = QString::fromUtf8(readAll(log)).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(calls, (QStringList { "5 " + inputs.at(0), "5 " + inputs.at(1), "5 " + inputs.at(2) }));
+    }
+
+    void slowConverterShowsTheCounterEvery100Milliseconds()
+    {
+        QTemporaryDir temp;
+        const QString slow = temp.filePath(QStringLiteral("slow.tif"));
+        const QString quick = temp.filePath(QStringLiteral("quick.tif"));
+        const QString started = temp.filePath(QStringLiteral("slow.started"));
+        const QString release = temp.filePath(QStringLiteral("slow.release"));
+        writeFile(slow, "x");
+        writeFile(quick, "x");
+        ManualTicks ticks; // the test's clock: 100 ms per tick
+        Reduction service(1, &ticks);
+        Recorder recorder(service);
+        QSignalSpy finished(&service, &Reduction::finished);
+        // The slow file runs until the test releases it; the quick ones end at once.
+        service.deployConverter(temp.path(),
+            "#!/bin/sh\ncase \"$8\" in *slow*) touch '" + started.toUtf8() + "'; while [ ! -e '"
+                + release.toUtf8() + "' ]; do sleep 0.02; done;; esac\nprintf rr > \"$7\"\n");
+        // Each quick file gets 49 ticks while its converter runs: the counter starts again per file.
+        QObject::connect(&service, &Reduction::rowUpdated, [&ticks](int index, const ResultRow& row) {
+            if (index > 0 && !row.done())
+                ticks.advance(WaitTicks::kCounterFromTick - 1);
+        });
+        service.start({ slow, quick, quick, quick }, 2);
+        QTRY_VERIFY(QFileInfo::exists(started));
+        QVERIFY(ticks.isRunning());
+        ticks.advance(55); // five and a half seconds
+        writeFile(release, "go");
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!ticks.isRunning());
+        const QStringList texts = recorder.events.filter(QStringLiteral("Please wait"));
+        QVERIFY2(texts.size() >= 5, qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(texts.at(0), QStringLiteral("text Processing: slow.tif, Please wait.. 0"));
+        QCOMPARE(texts.at(1), QStringLiteral("text Processing: slow.tif, Please wait.. 1"));
+        QVERIFY(texts.filter(QStringLiteral("quick")).isEmpty()); // quick files never show it
+        // The bar is set to the base value when the counter appears (25 for the first of four).
+        const qsizetype firstCounter = recorder.events.indexOf(texts.at(0));
+        QCOMPARE(recorder.events.at(firstCounter + 1), QStringLiteral("value 25"));
+        // After the wait the text is the base text again.
+        const qsizetype done = recorder.events.indexOf(QStringLiteral("done 0 2 Bytes"));
+        QCOMPARE(recorder.events.at(done - 1), QStringLiteral("text Processing: slow.tif"));
+    }
+
+    void cancelKillsTheConverterAndRemovesTheRunFolder()
+    {
+        QTemporaryDir temp;
+        const QString pidFile = temp.filePath(QStringLiteral("converter.pid"));
+        const QString input = temp.filePath(QStringLiteral("one.tif"));
+        writeFile(input, "1234");
+        Reduction service;
+        QSignalSpy finished(&service, &Reduction::finished);
+        QSignalSpy updated(&service, &Reduction::rowUpdated);
+        service.deployConverter(
+            temp.path(), "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n");
+        service.start({ input, input }, 2);
+        QTRY_VERIFY(!readAll(pidFile).startsWith("<missing>") && !readAll(pidFile).trimmed().isEmpty());
+        const int updatesBefore = int(updated.size());
+        service.cancel();
+        QVERIFY(!service.isRunning());
+        QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
+        QVERIFY(runFolders(temp.path()).isEmpty());
+        QVERIFY(!finished.wait(300)); // no late end after a cancel
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(updated.size(), updatesBefore);
+        QCOMPARE(service.rows().size(), 1); // the second file never started
+    }
+
+    void stopKeepsTheRowsSoFarAndEndsTheRun()
+    {
+        QTemporaryDir temp;
+        const QString pidFile = temp.filePath(QStringLiteral("converter.pid"));
+        const QStringList inputs { temp.filePath(QStringLiteral("fast.tif")),
+            temp.filePath(QStringLiteral("slow.tif")), temp.filePath(QStringLiteral("later.tif")) };
+        for (const QString& input : inputs)
+            writeFile(input, "1234");
+        Reduction service;
+        QSignalSpy finished(&service, &Reduction::finished);
+        // The slow file leaves half an output and a file of its own behind while it runs.
+        service.deployConverter(temp.path(),
+            "#!/bin/sh\ncase \"$8\" in *slow*) printf half > \"$7\"; printf x > \"$(dirname \"$7\")/.part\"; "
+            "echo $$ > '"
+                + pidFile.toUtf8() + "'; exec sleep 60;; esac\nprintf 'reduced' > \"$7\"\n");
+        service.start(inputs, 2);
+        QTRY_VERIFY(!readAll(pidFile).startsWith("<missing>") && !readAll(pidFile).trimmed().isEmpty());
+        service.stop();
+
+        QVERIFY(!service.isRunning());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
+        QCOMPARE(service.rows().size(), 2); // the third file never started
+        const ResultRow first = service.rows().at(0);
+        const ResultRow stopped = service.rows().at(1);
+        QVERIFY(first.reduced());
+        QCOMPARE(readAll(first.reducedPath), QByteArray("reduced"));
+        QVERIFY(!stopped.reduced());
+        QCOMPARE(stopped.state, RowState::Stopped);
+        QCOMPARE(stopped.sizeAfter, QStringLiteral("Fail to reduce"));
+        QVERIFY(stopped.failureReason.startsWith(QStringLiteral("Stopped")));
+        const QString folder = service.runFolder()->path();
+        QCOMPARE(QDir(folder)
+                     .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .filter(QStringLiteral("pelorn")),
+            QStringList { QFileInfo(first.reducedPath).fileName() });
+        QVERIFY(!QFileInfo::exists(service.runFolder()->converterPath()));
+        QVERIFY(!finished.wait(300)); // no second end after a stop
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(service.rows().size(), 2);
+    }
+
+    void atMostTheCapOfConvertersRunAtOnce()
+    {
+        QTemporaryDir temp;
+        const QString markers = temp.filePath(QStringLiteral("markers"));
+        QVERIFY(QDir().mkpath(markers));
+        const QString counts = temp.filePath(QStringLiteral("counts.log"));
+        QStringList inputs;
+        for (const char* name : { "a.tif", "b.tif", "c.tif", "d.tif", "e.tif" }) {
+            inputs << temp.filePath(QLatin1String(name));
+            writeFile(inputs.last(), "x");
+        }
+        // Each converter notes how many converters run as it starts, and runs a while.
+        const QByteArray converter = "#!/bin/sh\nm='" + markers.toUtf8()
+            + "'\ntouch \"$m/on.$$\"\nls \"$m\" | grep -c '^on' >> '" + counts.toUtf8()
+            + "'\nsleep 0.5\nrm \"$m/on.$$\"\nprintf rr > \"$7\"\n";
+        Reduction reduction(2);
+        QSignalSpy finished(&reduction, &Reduction::finished);
+        QSignalSpy fileFinished(&reduction, &Reduction::fileFinished);
+        reduction.deployConverter(temp.path(), converter);
+        reduction.start(inputs, 3);
+        QVERIFY(finished.wait(30000));
+        QStringList seen = QString::fromUtf8(readAll(counts)).trimmed().split(QLatin1Char('\n'));
+        seen.sort();
+        QCOMPARE(seen.size(), 5);
+        QCOMPARE(seen.last(), QStringLiteral("2")); // two side by side, never three
+        QCOMPARE(fileFinished.size(), 5); // one per file
+        QSet<int> indexes;
+        for (const QList<QVariant>& signal : std::as_const(fileFinished))
+            indexes.insert(signal.at(0).toInt());
+        QCOMPARE(indexes, (QSet<int> { 0, 1, 2, 3, 4 }));
+        for (const ResultRow& row : reduction.rows())
+            QCOMPARE(row.state, RowState::Reduced);
+    }
+
+    void oneConverterAtATimeByDefault()
+    {
+        QTemporaryDir temp;
+        const QString markers = temp.filePath(QStringLiteral("markers"));
+        QVERIFY(QDir().mkpath(markers));
+        const QString counts = temp.filePath(QStringLiteral("counts.log"));
+        QStringList inputs;
+        for (const char* name : { "a.tif", "b.tif", "c.tif" }) {
+            inputs << temp.filePath(QLatin1String(name));
+            writeFile(inputs.last(), "x");
+        }
+        const QByteArray converter = "#!/bin/sh\nm='" + markers.toUtf8()
+            + "'\ntouch \"$m/on.$$\"\nls \"$m\" | grep -c '^on' >> '" + counts.toUtf8()
+            + "'\nsleep 0.2\nrm \"$m/on.$$\"\nprintf rr > \"$7\"\n";
+        Reduction reduction;
+        QSignalSpy finished(&reduction, &Reduction::finished);
+        reduction.deployConverter(temp.path(), converter);
+        reduction.start(inputs, 3);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(QString::fromUtf8(readAll(counts)), QStringLiteral("1\n1\n1\n"));
+    }
+
+    void admissionLeavesAFileUnconverted()
+    {
+        QTemporaryDir temp;
+        const QString log = temp.filePath(QStringLiteral("calls.log"));
+        const QStringList inputs { temp.filePath(QStringLiteral("one.tif")),
+            temp.filePath(QStringLiteral("taken.tif")), temp.filePath(QStringLiteral("three.tif")) };
+        for (const QString& input : inputs)
+            writeFile(input, "original bytes");
+        Reduction reduction;
+        reduction.setAdmission([](const ResultRow& row) -> std::optional<QString> {
+            if (row.inputPath.endsWith(QStringLiteral("taken.tif")))
+                return QStringLiteral("its destination is taken");
+            return std::nullopt;
+        });
+        QSignalSpy finished(&reduction, &Reduction::finished);
+        QSignalSpy fileFinished(&reduction, &Reduction::fileFinished);
+        reduction.deployConverter(temp.path(), copyingConverter(log));
+        reduction.start(inputs, 2);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(reduction.rows().size(), 3);
+        const ResultRow skipped = reduction.rows().at(1);
+        QCOMPARE(skipped.state, RowState::Skipped);
+        QCOMPARE(skipped.failureReason, QStringLiteral("its destination is taken"));
+        QCOMPARE(skipped.bytesBefore, qint64(14));
+        QVERIFY(skipped.reducedPath.isEmpty());
+        QCOMPARE(fileFinished.size(), 3);
+        QCOMPARE(fileFinished.at(1).at(0).toInt(), 1);
+        QVERIFY(!QString::fromUtf8(readAll(log)).contains(QStringLiteral("taken.tif")));
+        QCOMPARE(reduction.rows().at(2).state, RowState::Reduced);
+    }
+
+    void drainLetsTheRunningFileEndAndStartsNoMore()
+    {
+        QTemporaryDir temp;
+        const QStringList inputs { temp.filePath(QStringLiteral("a.tif")),
+            temp.filePath(QStringLiteral("b.tif")), temp.filePath(QStringLiteral("c.tif")) };
+        for (const QString& input : inputs)
+            writeFile(input, "x");
+        Reduction reduction;
+        QSignalSpy finished(&reduction, &Reduction::finished);
+        QSignalSpy fileFinished(&reduction, &Reduction::fileFinished);
+        reduction.deployConverter(temp.path(), "#!/bin/sh\nsleep 0.3\nprintf rr > \"$7\"\n");
+        reduction.start(inputs, 2);
+        QCOMPARE(reduction.rows().size(), 1); // the first file is under way
+        reduction.drain();
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(reduction.rows().size(), 1);
+        QCOMPARE(reduction.rows().at(0).state, RowState::Reduced);
+        QCOMPARE(fileFinished.size(), 1);
+    }
+
+    void converterThatCannotBeWrittenFailsEveryRow()
+    {
+        QTemporaryDir temp;
+        const QString input = temp.filePath(QStringLiteral("one.tif"));
+        writeFile(input, "1234");
+        Reduction service;
+        QSignalSpy finished(&service, &Reduction::finished);
+        QVERIFY_THROWS_EXCEPTION(AppError,
+            service.deployConverter(temp.filePath(QStringLiteral("no such folder")), "#!/bin/sh\n"));
+        service.start({ input, input }, 2);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(service.rows().size(), 2);
+        for (const ResultRow& row : service.rows()) {
+            QCOMPARE(row.sizeAfter, QStringLiteral("Fail to reduce"));
+            QVERIFY(!row.failureReason.isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReduction)
+#include "test_reduction.moc"

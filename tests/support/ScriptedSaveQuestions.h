@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/save/SaveQuestions.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+// A save's questions answered from scripted queues, with everything asked
+// recorded. An unscripted Yes/No answers No; an unscripted Replace / Skip /
+// Cancel answers Cancel (as Escape does).
+class ScriptedSaveQuestions : public SaveQuestions {
+public:
+    enum class Kind { Question, ExistingFiles };
+    struct Shown {
+        Kind kind;
+        QString text;
+    };
+
+    QQueue<bool> yesNoAnswers;
+    QQueue<ExistingFilesChoice> existingAnswers;
+    QList<Shown> shown;
+
+    bool confirmReplacingOriginals(const QString& question) override
+    {
+        shown.append({ Kind::Question, question });
+        return !yesNoAnswers.isEmpty() && yesNoAnswers.dequeue();
+    }
+    ExistingFilesChoice askAboutExistingFiles(const QString& question) override
+    {
+        shown.append({ Kind::ExistingFiles, question });
+        return existingAnswers.isEmpty() ? ExistingFilesChoice::Cancel : existingAnswers.dequeue();
+    }
+
+    QList<Shown> shownOf(Kind kind) const
+    {
+        QList<Shown> found;
+        for (const Shown& item : shown)
+            if (item.kind == kind)
+                found.append(item);
+        return found;
+    }
+};
