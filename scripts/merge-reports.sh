@@ -14,10 +14,10 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 for report in "$@"; do
-  [ -f "$report" ] && [ -r "$report" ] || {
+  if [ ! -f "$report" ] || [ ! -r "$report" ]; then
     echo "merge-reports: cannot read $report" >&2
     exit 2
-  }
+  fi
 done
 
 awk '

@@ -13,7 +13,10 @@ fi
 list=$1
 slots=$2
 max=${3:-500}
-[ -f "$list" ] && [ -r "$list" ] || { echo "paths-per-job: cannot read $list" >&2; exit 2; }
+if [ ! -f "$list" ] || [ ! -r "$list" ]; then
+  echo "paths-per-job: cannot read $list" >&2
+  exit 2
+fi
 [[ $slots =~ ^[1-9][0-9]*$ ]] || { echo "paths-per-job: SLOTS must be a positive number, not '$slots'" >&2; exit 2; }
 [[ $max =~ ^[1-9][0-9]*$ ]] || { echo "paths-per-job: MAX must be a positive number, not '$max'" >&2; exit 2; }
 # Paths: the NUL bytes, plus a last path without one.

@@ -47,7 +47,7 @@ fi
 list=$1
 reports=$2
 shift 2
-[ -r "$list" ] && [ -f "$list" ] || fail "cannot read the file list $list"
+if [ ! -f "$list" ] || [ ! -r "$list" ]; then fail "cannot read the file list $list"; fi
 task=${SLURM_ARRAY_TASK_ID:-}
 [[ $task =~ ^[0-9]+$ ]] || fail "SLURM_ARRAY_TASK_ID is not set: run this as a Slurm array job (sbatch --array=...)"
 task=$((10#$task))
@@ -130,7 +130,7 @@ export VELMORA_SLURM_STATUSES=$statuses
 # This task's share of the list, still NUL-separated; xargs calls velmora-batch
 # as often as the command line length needs, each call appending to the report
 # and its exit status to the status file (xargs itself would fold 1 and 2 into
-# one code).
+# one code). The single quotes are meant: the inner bash expands them.
 set +e
 awk -v RS='\0' -v ORS='\0' -v n="$count" -v k="$slot" '(NR - 1) % n == k' "$list" |
   xargs -0 -r bash -c '"$@"; echo "$?" >>"$VELMORA_SLURM_STATUSES"' velmora-batch-call \

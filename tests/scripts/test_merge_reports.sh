@@ -64,12 +64,19 @@ check "another header" 1 "" "$h$p1" $'path,size\n/d/x.tif,1\n'
 check "not a report" 1 "" $'name,bytes\n/d/x.tif,1\n'
 check "a quoted field left open at the end of a report" 1 "" $'path,bytes_before,bytes_after,status,reason\n"/d/open.tif,1,1,saved,\n' "$h$p1"
 
-status=0
-bash "$merge" >/dev/null 2>&1 || status=$?
-[ "$status" -eq 2 ] && echo "ok: no report named: exit 2" || { echo "FAIL: no report named: exit $status, not 2" >&2; failures=$((failures + 1)); }
-status=0
-bash "$merge" "$work/missing.csv" >/dev/null 2>&1 || status=$?
-[ "$status" -eq 2 ] && echo "ok: a missing report: exit 2" || { echo "FAIL: a missing report: exit $status, not 2" >&2; failures=$((failures + 1)); }
+# Usage errors: name | arguments
+usage=("no report named|" "a missing report|$work/missing.csv")
+for entry in "${usage[@]}"; do
+  IFS='|' read -r name argument <<<"$entry"
+  status=0
+  if [ -n "$argument" ]; then bash "$merge" "$argument" >/dev/null 2>&1 || status=$?; else bash "$merge" >/dev/null 2>&1 || status=$?; fi
+  if [ "$status" -eq 2 ]; then
+    echo "ok: $name: exit 2"
+  else
+    echo "FAIL: $name: exit $status, not 2" >&2
+    failures=$((failures + 1))
+  fi
+done
 
 [ "$failures" -eq 0 ] || { echo "FAIL: $failures case(s)" >&2; exit 1; }
 echo "ok: merge-reports.sh"
