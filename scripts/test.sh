@@ -9,7 +9,7 @@ build=${VELMORA_BUILD_DIR:-$root/build}
 asan=${VELMORA_ASAN_DIR:-$root/build-asan}
 
 bash "$root/scripts/deps.sh" test
-VELMORA_BUILD_DIR=$build bash "$root/scripts/build.sh"
+VELMORA_BUILD_DIR=$build bash "$root/scripts/build.sh" -DVELMORA_BUILD_TESTS=ON
 
 # A private X server for the tests that need real windows.
 display=""
