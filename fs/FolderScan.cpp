@@ -3,7 +3,6 @@
 #include "fs/FolderWalk.h"
 #include "fs/PathHelpers.h"
 #include "fs/SystemError.h"
-#include "platform/EventPump.h"
 
 #include <QFile>
 #include <cerrno>
@@ -38,17 +37,16 @@ void runStatement(int line, QList<ScanFailure>& failures, const std::function<vo
 
 // The window's walk: level by level, unusable names left out, folders gone or closed to us
 // dropped quietly, any other failure of a listing recorded as the visiting statement's.
-FolderWalk windowWalk(bool deep, QList<ScanFailure>& failures, EventPump& pump)
+FolderWalk windowWalk(bool deep, QList<ScanFailure>& failures, const std::function<bool()>& goOn)
 {
     FolderWalk walk;
     walk.order = WalkOrder::LevelByLevel;
     walk.oddNames = OddNames::LeaveOut;
     walk.readLevels = deep ? kEveryLevel : 0;
-    walk.shouldRead = [&pump](const QString& folder) {
+    walk.shouldRead = [&goOn](const QString& folder) {
         if (!folderExists(folder) || QFile::encodeName(folder).size() >= PATH_MAX)
             return false;
-        pump.processEvents();
-        return true;
+        return !goOn || goOn();
     };
     // Linux has no system attribute, so no folder is protected the way hidden system folders are.
     walk.unreadable = [&failures](const QString&, int errorNumber) {
@@ -73,19 +71,17 @@ qsizetype keptStartCount(QStringList& starts, const QStringList& walked)
 }
 } // namespace
 
-QList<ScanFailure> appendSubfolders(QStringList& folderList, bool deep, EventPump& pump)
+QList<ScanFailure> appendSubfolders(QStringList& folderList, bool deep, const std::function<bool()>& goOn)
 {
     QList<ScanFailure> failures;
-    const FolderWalk walk = windowWalk(deep, failures, pump);
+    const FolderWalk walk = windowWalk(deep, failures, goOn);
     QStringList walked = folderList;
     runStatement(kScanLineScanDeeper, failures, [&] { walked = walkFolders(folderList, walk); });
     const QStringList found = walked.mid(keptStartCount(folderList, walked));
     for (const QString& subfolder : found) {
         runStatement(kScanLineAddFound, failures, [&] {
-            if (!folderExists(subfolder))
-                return;
-            pump.processEvents();
-            folderList.append(subfolder);
+            if (folderExists(subfolder))
+                folderList.append(subfolder);
         });
     }
     return failures;
