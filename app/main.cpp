@@ -1,6 +1,5 @@
 #include "app/RunWiring.h"
 #include "platform/QtDialogs.h"
-#include "platform/QtEventPump.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/QtShell.h"
 #include "platform/QtSystemFolders.h"
@@ -18,8 +17,7 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     QtShell shell;
     QtSystemFolders folders;
-    QtEventPump pump;
-    Services services { settings, dialogs, shell, folders, pump };
+    Services services { settings, dialogs, shell, folders };
 
     // Closing the main window ends a running converter, removes the run folder
     // and leaves the event loop; the results window's closing does not run.

@@ -1,16 +1,15 @@
 #include "batch/InputList.h"
 
 #include "engine/save/SaveRules.h"
-#include "fs/DirectoryReader.h"
+#include "fs/FolderWalk.h"
 #include "fs/PathHelpers.h"
+#include "fs/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <algorithm>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -64,24 +63,28 @@ public:
     InputList take() { return std::move(m_list); }
 
 private:
+    // The command line's walk: depth first, names sorted, odd names walked into, a report row for
+    // each folder that cannot be read, the output folder never read.
     void scanFolder(const QString& folder, const QString& root)
     {
-        if (sameId(idOf(folder), m_intoId))
-            return;
-        const QByteArray encoded = QFile::encodeName(folder == QLatin1String("/") ? folder : folder + '/');
-        DirectoryEntries files = readDirectory(encoded, EntryKind::Other);
-        DirectoryEntries folders = readDirectory(encoded, EntryKind::Folder);
-        if (files.errorNumber != 0 || folders.errorNumber != 0) {
-            const int error = files.errorNumber ? files.errorNumber : folders.errorNumber;
-            addProblem(folder,
-                QStringLiteral("cannot read the folder: ")
-                    + QString::fromLocal8Bit(std::strerror(error)).toLower());
-        }
-        std::sort(files.names.begin(), files.names.end());
-        std::sort(folders.names.begin(), folders.names.end());
-        addFolderFiles(folder, root, files.names);
-        for (const QByteArray& name : folders.names)
-            scanFolder(joined(folder, name), root);
+        FolderWalk walk;
+        walk.order = WalkOrder::DepthFirstByName;
+        walk.oddNames = OddNames::WalkInto;
+        walk.shouldRead = [this](const QString& path) { return !sameId(idOf(withoutSlash(path)), m_intoId); };
+        walk.unreadable = [this](const QString& path, int errorNumber) {
+            addProblem(withoutSlash(path),
+                QStringLiteral("cannot read the folder: ") + systemErrorText(errorNumber).toLower());
+            return Unreadable::Keep;
+        };
+        walk.files = [this, &root](const QString& path, const QList<QByteArray>& names) {
+            addFolderFiles(withoutSlash(path), root, names);
+        };
+        walkFolders({ folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/') }, walk);
+    }
+
+    static QString withoutSlash(const QString& folder)
+    {
+        return folder.size() > 1 && folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
     }
 
     void addFolderFiles(const QString& folder, const QString& root, const QList<QByteArray>& names)

@@ -1,5 +1,5 @@
-#include "fs/DirectoryReader.h"
 #include "fs/FolderScan.h"
+#include "fs/FolderWalk.h"
 #include "fs/PathHelpers.h"
 #include "fs/SystemError.h"
 #include "fs/WildcardMatch.h"
@@ -10,15 +10,22 @@
 QStringList folderFileListing(const QString& folder, const QString& pattern)
 {
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const DirectoryEntries entries = readDirectory(QFile::encodeName(base), EntryKind::Other);
+    FolderWalk walk;
+    walk.readLevels = 0;
     // A folder that is not there simply holds no files; any other failure is the caller's to report.
-    if (entries.errorNumber != 0 && entries.errorNumber != ENOENT && entries.errorNumber != ENOTDIR)
-        throwSystemError(entries.errorNumber);
+    walk.unreadable = [](const QString&, int errorNumber) {
+        if (errorNumber != ENOENT && errorNumber != ENOTDIR)
+            throwSystemError(errorNumber);
+        return Unreadable::Keep;
+    };
     QStringList names;
-    for (const QByteArray& raw : entries.names) {
-        const QString name = QFile::decodeName(raw);
-        if (matchesWildcard(name, pattern) && isRegularFile(base + name))
-            names.append(name);
-    }
+    walk.files = [&](const QString&, const QList<QByteArray>& files) {
+        for (const QByteArray& raw : files) {
+            const QString name = QFile::decodeName(raw);
+            if (matchesWildcard(name, pattern) && isRegularFile(base + name))
+                names.append(name);
+        }
+    };
+    walkFolders({ base }, walk);
     return names;
 }

@@ -1,9 +1,8 @@
 #include "fs/FolderScan.h"
 
-#include "fs/DirectoryReader.h"
+#include "fs/FolderWalk.h"
 #include "fs/PathHelpers.h"
 #include "fs/SystemError.h"
-#include "platform/EventPump.h"
 
 #include <QFile>
 #include <cerrno>
@@ -24,37 +23,6 @@ bool isGoneOrDenied(int errorNumber)
     return errorNumber == EACCES || errorNumber == EPERM || errorNumber == ENOENT || errorNumber == ENOTDIR;
 }
 
-// The raw name is usable only when it decodes to a usable name that encodes back to the same bytes.
-bool decodeUsableName(const QByteArray& raw, QString& name)
-{
-    name = QFile::decodeName(raw);
-    return QFile::encodeName(name) == raw && !isUnusableName(name);
-}
-
-// Appends the usable subfolders of folder to found; a folder that is gone or denied is removed
-// from folderList (its first equal entry).
-void visitFolder(const QString& folder, QStringList& folderList, QStringList& found, EventPump& pump)
-{
-    if (!folderExists(folder))
-        return;
-    const QByteArray encodedFolder = QFile::encodeName(folder);
-    if (encodedFolder.size() >= PATH_MAX)
-        return;
-    pump.processEvents();
-    // Linux has no system attribute, so no folder is protected the way hidden system folders are.
-    const DirectoryEntries subfolders = readDirectory(encodedFolder, EntryKind::Folder);
-    for (const QByteArray& raw : subfolders.names) {
-        pump.processEvents();
-        QString name;
-        if (decodeUsableName(raw, name))
-            found.append(folder + name + QLatin1Char('/'));
-    }
-    if (subfolders.errorNumber == 0)
-        return;
-    if (!isGoneOrDenied(subfolders.errorNumber))
-        throwSystemError(subfolders.errorNumber);
-    folderList.removeOne(folder);
-}
 // Runs one statement of the scan; a failure is recorded with the statement's line and the scan goes on.
 void runStatement(int line, QList<ScanFailure>& failures, const std::function<void()>& statement)
 {
@@ -66,24 +34,54 @@ void runStatement(int line, QList<ScanFailure>& failures, const std::function<vo
         failures.append({ kUnknownFailure, line });
     }
 }
+
+// The window's walk: level by level, unusable names left out, folders gone or closed to us
+// dropped quietly, any other failure of a listing recorded as the visiting statement's.
+FolderWalk windowWalk(bool deep, QList<ScanFailure>& failures, const std::function<bool()>& goOn)
+{
+    FolderWalk walk;
+    walk.order = WalkOrder::LevelByLevel;
+    walk.oddNames = OddNames::LeaveOut;
+    walk.readLevels = deep ? kEveryLevel : 0;
+    walk.shouldRead = [&goOn](const QString& folder) {
+        if (!folderExists(folder) || QFile::encodeName(folder).size() >= PATH_MAX)
+            return false;
+        return !goOn || goOn();
+    };
+    // Linux has no system attribute, so no folder is protected the way hidden system folders are.
+    walk.unreadable = [&failures](const QString&, int errorNumber) {
+        if (isGoneOrDenied(errorNumber))
+            return Unreadable::Drop;
+        failures.append({ systemErrorText(errorNumber), kScanLineVisitFolder });
+        return Unreadable::Keep;
+    };
+    return walk;
+}
+
+// The walk's result begins with the start folders it kept, in their order.
+qsizetype keptStartCount(QStringList& starts, const QStringList& walked)
+{
+    QStringList kept;
+    for (const QString& start : std::as_const(starts)) {
+        if (kept.size() < walked.size() && walked[kept.size()] == start)
+            kept.append(start);
+    }
+    starts = kept;
+    return kept.size();
+}
 } // namespace
 
-QList<ScanFailure> appendSubfolders(QStringList& folderList, bool deep, EventPump& pump)
+QList<ScanFailure> appendSubfolders(QStringList& folderList, bool deep, const std::function<bool()>& goOn)
 {
     QList<ScanFailure> failures;
-    QStringList found;
-    const QStringList visiting = folderList;
-    for (const QString& folder : visiting)
-        runStatement(kScanLineVisitFolder, failures, [&] { visitFolder(folder, folderList, found, pump); });
-    if (deep && !found.isEmpty())
-        runStatement(
-            kScanLineScanDeeper, failures, [&] { failures.append(appendSubfolders(found, true, pump)); });
+    const FolderWalk walk = windowWalk(deep, failures, goOn);
+    QStringList walked = folderList;
+    runStatement(kScanLineScanDeeper, failures, [&] { walked = walkFolders(folderList, walk); });
+    const QStringList found = walked.mid(keptStartCount(folderList, walked));
     for (const QString& subfolder : found) {
         runStatement(kScanLineAddFound, failures, [&] {
-            if (!folderExists(subfolder))
-                return;
-            pump.processEvents();
-            folderList.append(subfolder);
+            if (folderExists(subfolder))
+                folderList.append(subfolder);
         });
     }
     return failures;

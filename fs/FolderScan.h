@@ -3,8 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class EventPump;
+#include <functional>
 
 // One statement of the folder scan that failed; the scan went on after it.
 struct ScanFailure {
@@ -14,8 +13,10 @@ struct ScanFailure {
 
 // Appends the subfolders of every folder in the list, level by level (entries end with "/").
 // deep=false adds one level only. Folders that are gone or closed to us leave the list quietly;
-// any other failure is returned, in the order they happened, for the caller to show.
-[[nodiscard]] QList<ScanFailure> appendSubfolders(QStringList& folderList, bool deep, EventPump& pump);
+// any other failure is returned, in the order they happened, for the caller to show. goOn, when
+// given, is asked before each folder is read; once it answers false, no further folder is read.
+[[nodiscard]] QList<ScanFailure> appendSubfolders(
+    QStringList& folderList, bool deep, const std::function<bool()>& goOn = {});
 // Names of the regular files in folder matching the wildcard pattern (case-insensitive).
 QStringList folderFileListing(const QString& folder, const QString& pattern);
 // True for names the program cannot handle (control characters, "?", undecodable bytes).

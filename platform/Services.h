@@ -4,7 +4,6 @@ class SettingsStore;
 class Dialogs;
 class Shell;
 class SystemFolders;
-class EventPump;
 
 // The platform services a window needs, handed in at construction.
 struct Services {
@@ -12,5 +11,4 @@ struct Services {
     Dialogs& dialogs;
     Shell& shell;
     SystemFolders& folders;
-    EventPump& pump;
 };

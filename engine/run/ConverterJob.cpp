@@ -4,12 +4,24 @@
 #include "fs/PathHelpers.h"
 
 #include <QProcess>
+#include <utility>
 
 namespace {
 
 constexpr qsizetype kErrorOutputCap = 4096;
 constexpr qsizetype kReasonCap = 200;
-constexpr int kReapMilliseconds = 5000;
+// Kills a process that was handed over by its job; it deletes itself once the system has reaped
+// it, on the event loop, so no thread waits for it.
+void killAndReapLater(QProcess* process)
+{
+    process->setParent(nullptr);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    process->kill();
+}
 
 } // namespace
 
@@ -42,30 +54,32 @@ ConverterJob::ConverterJob(
 
 ConverterJob::~ConverterJob()
 {
-    if (m_process->state() != QProcess::NotRunning)
+    if (isRunning())
         cancel();
 }
 
 void ConverterJob::start()
 {
+    if (!m_process)
+        return; // cancelled before it started
     m_outcome.started = true;
     m_process->start();
 }
 
 bool ConverterJob::isRunning() const
 {
-    return m_process->state() != QProcess::NotRunning;
+    return m_process && m_process->state() != QProcess::NotRunning;
 }
 
 void ConverterJob::cancel()
 {
     m_done = true; // nothing more is reported
     m_outcome.cancelled = true;
+    if (!m_process)
+        return;
     m_process->disconnect(this);
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(kReapMilliseconds);
-    }
+    if (m_process->state() != QProcess::NotRunning)
+        killAndReapLater(std::exchange(m_process, nullptr));
 }
 
 void ConverterJob::collectErrorOutput()

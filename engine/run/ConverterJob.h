@@ -34,7 +34,8 @@ public:
     ~ConverterJob() override;
 
     void start();
-    // Kills the process and waits for it to be gone; finished() is not emitted.
+    // Kills the process and returns at once: the process is reaped when it has ended, on the event
+    // loop (never waited for here); finished() is not emitted.
     void cancel();
     bool isRunning() const;
     const ConversionOutcome& outcome() const { return m_outcome; }

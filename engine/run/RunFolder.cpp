@@ -1,6 +1,7 @@
 #include "engine/run/RunFolder.h"
 
 #include "engine/run/ReducedName.h"
+#include "fs/FolderWalk.h"
 #include "platform/AppError.h"
 
 #include <QDateTime>
@@ -35,6 +36,45 @@ std::unique_ptr<QLockFile> lockFor(const QString& folder)
 bool isOwnPlainFolder(const QFileInfo& info)
 {
     return info.isDir() && !info.isSymLink() && info.ownerId() == ::getuid();
+}
+
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The names of folder's own subfolders (links to folders left out) that begin with prefix, in any case.
+QStringList subfolderNames(const QString& folder, const QString& prefix)
+{
+    FolderWalk walk;
+    walk.oddNames = OddNames::WalkInto;
+    walk.readLevels = 0;
+    const QString start = withSlash(folder);
+    QStringList names;
+    for (const QString& found : walkFolders({ start }, walk).mid(1)) {
+        const QString name = found.mid(start.size()).chopped(1);
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            names.append(name);
+    }
+    return names;
+}
+
+// The names of everything in folder that is not a folder or a link to one.
+QStringList fileNames(const QString& folder)
+{
+    FolderWalk walk;
+    walk.readLevels = 0;
+    const QString start = withSlash(folder);
+    QStringList names;
+    walk.files = [&](const QString&, const QList<QByteArray>& raw) {
+        for (const QByteArray& entry : raw) {
+            const QString name = QFile::decodeName(entry);
+            if (!QFileInfo(start + name).isDir())
+                names.append(name);
+        }
+    };
+    walkFolders({ start }, walk);
+    return names;
 }
 
 } // namespace
@@ -115,11 +155,9 @@ bool RunFolder::exists() const
 int RunFolder::removeStale(const QString& tempFolder)
 {
     int removed = 0;
-    const QDir temp(tempFolder);
-    const QStringList names = temp.entryList({ namePrefix() + QLatin1Char('*') },
-        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    const QStringList names = subfolderNames(tempFolder, namePrefix());
     for (const QString& name : names) {
-        const QString folder = temp.filePath(name);
+        const QString folder = withSlash(tempFolder) + name;
         const QFileInfo info(folder);
         if (!isOwnPlainFolder(info))
             continue;
@@ -138,10 +176,9 @@ int RunFolder::removeStale(const QString& tempFolder)
 
 void RunFolder::removeFilesExcept(const QStringList& keep) const
 {
-    const QDir folder(m_path);
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = fileNames(m_path);
     for (const QString& name : names) {
-        const QString path = folder.filePath(name);
+        const QString path = withSlash(m_path) + name;
         if (!name.startsWith(QLatin1String(kLockName)) && !keep.contains(path))
             QFile::remove(path);
     }

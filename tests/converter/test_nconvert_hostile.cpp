@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <tiffio.h>
 
@@ -382,10 +383,38 @@ TEST(Usage, WrongArgumentsPrintUsageAndExitTwo)
     fs::remove_all(folder);
 }
 
-void terminateSoon(int pid)
+// The folder the running converter writes into, and whether the signal caught it mid-run.
+std::string g_interruptedFolder;
+std::string g_interruptedOutput;
+bool g_caughtMidRun = false;
+
+bool holdsTemporaryOutput(const std::string& folder)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().rfind(".nconvert-", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Waits until the converter's temporary output exists beside OUTPUT, stops the converter there, and
+// sends SIGTERM only when it is stopped with the temporary file present and OUTPUT not yet made: the
+// signal then arrives mid-conversion, the moment the converter continues.
+void terminateMidConversion(int pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!holdsTemporaryOutput(g_interruptedFolder) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (kill(pid, SIGSTOP) != 0)
+        return;
+    int status = 0;
+    if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) {
+        return; // it ended before it could be stopped: not caught
+    }
+    g_caughtMidRun = holdsTemporaryOutput(g_interruptedFolder) && !fs::exists(g_interruptedOutput);
     kill(pid, SIGTERM);
+    kill(pid, SIGCONT);
 }
 
 TEST(Interruption, TerminationLeavesNoOutputAndNoTemporaryFile)
@@ -401,15 +430,17 @@ TEST(Interruption, TerminationLeavesNoOutputAndNoTemporaryFile)
     big.rowsPerStrip = 64;
     big.pages = 2;
     ASSERT_TRUE(writeFixture(input, big));
-    const std::string output = outFolder + "/out.tif";
+    g_interruptedFolder = outFolder;
+    g_interruptedOutput = outFolder + "/out.tif";
+    g_caughtMidRun = false;
     const ProcessResult result = runProcess(
-        { converterPath(), "-out", "tiff", "-multi", "-c", "4", "-o", output, input }, 120, terminateSoon);
-    if (result.exitCode == 0) {
-        EXPECT_EQ(listing(outFolder), std::vector<std::string> { "out.tif" }); // finished before the signal
-    } else {
-        EXPECT_EQ(result.signal, SIGTERM);
-        EXPECT_TRUE(listing(outFolder).empty());
-    }
+        { converterPath(), "-out", "tiff", "-multi", "-c", "4", "-o", g_interruptedOutput, input }, 120,
+        terminateMidConversion);
+    ASSERT_TRUE(g_caughtMidRun) << "the signal did not reach the converter mid-run";
+    EXPECT_TRUE(result.signal == SIGTERM || result.exitCode != 0) << result.output;
+    EXPECT_NE(result.exitCode, 0) << result.output;
+    EXPECT_FALSE(fs::exists(g_interruptedOutput));
+    EXPECT_TRUE(listing(outFolder).empty()); // no temporary file left either
     fs::remove_all(folder);
     fs::remove_all(outFolder);
 }

@@ -2,7 +2,6 @@
 
 #include "app/RunWiring.h"
 #include "platform/QtDialogs.h"
-#include "platform/QtEventPump.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/QtShell.h"
 #include "platform/QtSystemFolders.h"
@@ -53,8 +52,7 @@ private:
     QtDialogs m_dialogs;
     QtShell m_shell;
     BuildProgramFolder m_folders;
-    QtEventPump m_pump;
-    Services m_services { m_settings, m_dialogs, m_shell, m_folders, m_pump };
+    Services m_services { m_settings, m_dialogs, m_shell, m_folders };
     MainWindow m_mainWindow { m_services };
     RunWiring m_wiring { m_mainWindow, m_services };
 };

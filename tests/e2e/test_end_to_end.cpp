@@ -231,7 +231,9 @@ void EndToEndTest::reduceAndReplaceOriginals()
         QVERIFY(choices && choices->button(QDialogButtonBox::Open));
         QTest::mouseClick(choices->button(QDialogButtonBox::Open), Qt::LeftButton);
     });
+    QSignalSpy added(&mainWindow, &MainWindow::additionCompleted);
     QTest::mouseClick(program.button("PushButton3"), Qt::LeftButton);
+    QVERIFY(added.count() == 1 || added.wait()); // the folder is scanned off the window's thread
     QVERIFY2(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")));
     QVERIFY2(promptText.startsWith("Enter file extension to load:"), qPrintable(promptText));
     QCOMPARE(prefill, QString("tif"));

@@ -1,6 +1,5 @@
 #include "fs/FolderScan.h"
 #include "platform/AppError.h"
-#include "platform/EventPump.h"
 #include "tests/support/NoFreeDescriptors.h"
 
 #include <QDir>
@@ -11,21 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-// Records the folders already in the list each time the scan lets window events run, so a test
-// sees that the window stays alive while the scan goes on.
-class ListWatchingPump : public EventPump {
-public:
-    void processEvents() override { seen.append(watched ? watched->size() : -1); }
-    const QStringList* watched = nullptr;
-    QList<qsizetype> seen;
-};
-} // namespace
-
 class FolderScanTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    ListWatchingPump m_pump;
     QList<ScanFailure> m_failures;
 
     QString root(const QString& name) const { return m_dir.filePath(name) + QLatin1Char('/'); }
@@ -37,7 +24,7 @@ class FolderScanTest : public QObject {
     QStringList scan(const QString& top, bool deep = true)
     {
         QStringList folders { root(top) };
-        m_failures = appendSubfolders(folders, deep, m_pump);
+        m_failures = appendSubfolders(folders, deep);
         return folders;
     }
 
@@ -47,12 +34,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
     }
-    void init()
-    {
-        m_failures.clear();
-        m_pump.seen.clear();
-        m_pump.watched = nullptr;
-    }
+    void init() { m_failures.clear(); }
     void cleanup() { QVERIFY2(m_failures.isEmpty(), "the scan reported a failure"); }
 
     void levelOrder()
@@ -67,17 +49,22 @@ private slots:
         QCOMPARE(found[3], a + "B/C/");
     }
 
-    void windowEventsRunWhileFoldersAreAdded()
+    void theScanAsksBeforeEachFolderAndStopsWhenToldTo()
     {
         makeFolders("W", { "B/C", "D" });
         QStringList folders { root("W") };
-        m_pump.watched = &folders;
-        m_failures = appendSubfolders(folders, true, m_pump);
-        QCOMPARE(folders.size(), 4);
-        // Events run before the scan has added anything and again as the found folders are added.
-        QVERIFY(!m_pump.seen.isEmpty());
-        QCOMPARE(m_pump.seen.first(), 1);
-        QVERIFY(m_pump.seen.contains(3));
+        QList<qsizetype> seen;
+        // Goes on for the start folder only: its subfolders are found, nothing below them is read.
+        m_failures = appendSubfolders(folders, true, [&] {
+            seen.append(folders.size());
+            return seen.size() == 1;
+        });
+        QCOMPARE(seen.first(), 1); // asked before the scan has added anything
+        QCOMPARE(seen.size(), 3); // once per folder it would read: W, then B and D
+        QCOMPARE(folders.size(), 3);
+        QVERIFY(!folders.contains(root("W") + "B/C/"));
+        const QStringList whole = scan("W");
+        QCOMPARE(whole.size(), 4); // asked nothing, the scan reads the whole tree
     }
 
     void shallowScanTakesOneLevel()
@@ -138,7 +125,7 @@ private slots:
         // With no file descriptor left, every folder listing fails with "too many open files".
         NoFreeDescriptors descriptors;
         descriptors.exhaust();
-        const QList<ScanFailure> failures = appendSubfolders(folders, true, m_pump);
+        const QList<ScanFailure> failures = appendSubfolders(folders, true);
         bool listingThrew = false;
         try {
             folderFileListing(root("F"), "*.*");

@@ -1,4 +1,3 @@
-#include "platform/QtEventPump.h"
 #include "platform/QtSystemFolders.h"
 
 #include <QCoreApplication>
@@ -9,16 +8,6 @@ class QtServicesTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
-    void pumpRunsPendingEvents()
-    {
-        bool ran = false;
-        QMetaObject::invokeMethod(
-            this, [&ran] { ran = true; }, Qt::QueuedConnection);
-        QtEventPump pump;
-        pump.processEvents();
-        QVERIFY(ran);
-    }
 
     void systemFoldersHaveNoTrailingSeparator()
     {

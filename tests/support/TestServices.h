@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Services.h"
-#include "tests/support/CountingEventPump.h"
 #include "tests/support/FixedSystemFolders.h"
 #include "tests/support/MemorySettingsStore.h"
 #include "tests/support/RecordingShell.h"
@@ -13,7 +12,6 @@ struct TestServices {
     ScriptedDialogs dialogs;
     RecordingShell shell;
     FixedSystemFolders folders;
-    CountingEventPump pump;
 
-    Services services() { return Services { settings, dialogs, shell, folders, pump }; }
+    Services services() { return Services { settings, dialogs, shell, folders }; }
 };

@@ -6,48 +6,68 @@
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "ui/main/FolderAdder.h"
+#include "ui/main/FolderAddition.h"
 
-void addAllFilesInFolder(
-    Services& services, AppSettings& settings, ErrorTrap& trap, const AddAllTarget& target)
-{
+namespace {
+// What the user answered, for the end of the handler.
+struct AddAllAnswer {
     QString previous;
     QString answer;
-    trap.step([&] {
-        previous = settings.extension();
-        answer = services.dialogs.prompt(
-            target.owner, target.dialogTitle, QString::fromLatin1(kExtensionPromptText), previous);
-    });
-    if (answer.isEmpty())
-        return;
-    trap.step([&] { settings.setExtension(answer); });
-
     QString folder;
-    trap.step([&] {
-        folder = services.dialogs.pickFolder(
-            target.owner, QString::fromLatin1(kPickFolderTitle), settings.lastFolder());
-    });
-    if (folder.isEmpty())
-        return;
-    trap.step([&] { settings.setLastFolder(folder); });
+    QStringList extensions;
+};
 
-    const QStringList extensions = ExtensionList::parse(answer);
+void finishAddAll(const QList<FolderTreeFindings>& trees, const AddAllAnswer& asked, Services& services,
+    AppSettings& settings, ErrorTrap& trap, const AddAllTarget& target)
+{
     int matched = 0;
-    trap.step([&] { target.setBusy(true); });
     trap.step([&] {
-        FolderTreeContext context { services.pump, services.dialogs, target.owner, trap,
-            [&](const QString& path) {
-                ++matched;
-                target.append(path);
-            } };
-        if (!extensions.isEmpty())
-            addFolderTree(folder, ExtensionList::patterns(extensions), context);
+        FolderTreeContext context { services.dialogs, target.owner, trap, [&](const QString& path) {
+                                       ++matched;
+                                       target.append(path);
+                                   } };
+        for (const FolderTreeFindings& tree : trees)
+            addFolderTree(tree, context);
     });
     trap.step([&] { target.setBusy(false); });
     if (matched > 0)
         return;
-    trap.step([&] { settings.setExtension(previous); });
+    trap.step([&] { settings.setExtension(asked.previous); });
     trap.step([&] {
-        services.dialogs.message(
-            target.owner, target.dialogTitle, ExtensionList::noMatchText(answer, extensions, folder));
+        services.dialogs.message(target.owner, target.dialogTitle,
+            ExtensionList::noMatchText(asked.answer, asked.extensions, asked.folder));
     });
+}
+} // namespace
+
+void addAllFilesInFolder(Services& services, AppSettings& settings, FolderAddition& addition,
+    const AddAllTarget& target, std::function<void()> after)
+{
+    ErrorTrap& trap = addition.trap();
+    AddAllAnswer asked;
+    trap.step([&] {
+        asked.previous = settings.extension();
+        asked.answer = services.dialogs.prompt(
+            target.owner, target.dialogTitle, QString::fromLatin1(kExtensionPromptText), asked.previous);
+    });
+    if (!asked.answer.isEmpty()) {
+        trap.step([&] { settings.setExtension(asked.answer); });
+        trap.step([&] {
+            asked.folder = services.dialogs.pickFolder(
+                target.owner, QString::fromLatin1(kPickFolderTitle), settings.lastFolder());
+        });
+    }
+    if (asked.folder.isEmpty()) {
+        addition.scan({}, {}, [after](const QList<FolderTreeFindings>&) { after(); });
+        return;
+    }
+    trap.step([&] { settings.setLastFolder(asked.folder); });
+    asked.extensions = ExtensionList::parse(asked.answer);
+    trap.step([&] { target.setBusy(true); });
+    const QStringList folders = asked.extensions.isEmpty() ? QStringList() : QStringList { asked.folder };
+    addition.scan(folders, ExtensionList::patterns(asked.extensions),
+        [&services, &settings, &trap, target, asked, after](const QList<FolderTreeFindings>& trees) {
+            finishAddAll(trees, asked, services, settings, trap, target);
+            after();
+        });
 }

@@ -4,7 +4,7 @@
 #include <functional>
 
 class AppSettings;
-class ErrorTrap;
+class FolderAddition;
 struct Services;
 class QWidget;
 
@@ -21,9 +21,9 @@ struct AddAllTarget {
     std::function<void(const QString&)> append;
 };
 
-// Asks for extensions and a folder, then appends every accepted file with one
-// of those extensions in the folder's tree. When no file matched, a notice
-// names the folder and the extensions, and the answer is not kept as the next
-// prefill. Each statement runs under trap.
-void addAllFilesInFolder(
-    Services& services, AppSettings& settings, ErrorTrap& trap, const AddAllTarget& target);
+// Asks for extensions and a folder, then scans the folder's tree off the window's thread (busy
+// meanwhile) and appends every accepted file with one of those extensions. When no file matched,
+// a notice names the folder and the extensions, and the answer is not kept as the next prefill.
+// Each statement runs under the addition's trap; `after` runs last, also when the user cancelled.
+void addAllFilesInFolder(Services& services, AppSettings& settings, FolderAddition& addition,
+    const AddAllTarget& target, std::function<void()> after);

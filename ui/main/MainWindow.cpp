@@ -11,6 +11,7 @@
 #include "ui/main/AddFiles.h"
 #include "ui/main/DragReorder.h"
 #include "ui/main/FolderAdder.h"
+#include "ui/main/FolderAddition.h"
 #include "ui/main/JobAdding.h"
 #include "ui/main/JobList.h"
 #include "ui/main/JobListView.h"
@@ -149,13 +150,21 @@ void MainWindow::startReducingClicked()
         m_startReducing();
 }
 
+FolderAddition* MainWindow::startAddition(const char* location)
+{
+    auto* addition = new FolderAddition(m_services.dialogs, this, QString::fromLatin1(location), *m_jobs);
+    addition->setParent(this);
+    connect(addition, &FolderAddition::completed, this, &MainWindow::additionCompleted);
+    return addition;
+}
+
 void MainWindow::addAllInFolderClicked()
 {
-    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::addAllInFolderLocation));
-    JobAdding adding(*m_jobs);
-    const AddAllTarget target { this, m_shortTitle, [this](bool busy) { setBusy(busy); }, adding.adder() };
-    addAllFilesInFolder(m_services, m_settings, trap, target);
-    adding.reportSkipped(m_services.dialogs, this, m_shortTitle);
+    FolderAddition* addition = startAddition(legacy::addAllInFolderLocation);
+    const AddAllTarget target { this, m_shortTitle, [this](bool busy) { setBusy(busy); },
+        [addition](const QString& path) { addition->adding().add(path); } };
+    addAllFilesInFolder(m_services, m_settings, *addition, target,
+        [this, addition] { addition->adding().reportSkipped(m_services.dialogs, this, m_shortTitle); });
 }
 
 void MainWindow::helpClicked()
@@ -193,16 +202,33 @@ void MainWindow::listDoubleClicked()
 
 void MainWindow::pathsDroppedOnList(const QStringList& paths)
 {
-    ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::dropOnListLocation));
-    JobAdding adding(*m_jobs);
-    FolderTreeContext context { m_services.pump, m_services.dialogs, this, trap, adding.adder() };
+    FolderAddition* addition = startAddition(legacy::dropOnListLocation);
+    QStringList folders;
+    QList<bool> isFolder;
     for (const QString& path : paths) {
-        if (isDroppedFolder(path))
-            trap.step([&] { addFolderTree(path, { QStringLiteral("*.*") }, context); });
-        else
-            adding.add(path);
+        isFolder.append(isDroppedFolder(path));
+        if (isFolder.last())
+            folders.append(path);
     }
-    adding.reportSkipped(m_services.dialogs, this, m_shortTitle);
+    addition->scan(folders, { QStringLiteral("*.*") },
+        [this, addition, paths, isFolder](const QList<FolderTreeFindings>& trees) {
+            ErrorTrap& trap = addition->trap();
+            FolderTreeContext context { m_services.dialogs, this, trap,
+                [addition](const QString& path) { addition->adding().add(path); } };
+            qsizetype tree = 0;
+            for (qsizetype i = 0; i < paths.size(); ++i) {
+                if (!isFolder[i]) {
+                    addition->adding().add(paths[i]);
+                    continue;
+                }
+                trap.step([&] {
+                    if (tree < trees.size())
+                        addFolderTree(trees[tree], context);
+                });
+                ++tree;
+            }
+            addition->adding().reportSkipped(m_services.dialogs, this, m_shortTitle);
+        });
 }
 
 void MainWindow::listMousePressed(bool onEntry)

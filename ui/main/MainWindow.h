@@ -11,6 +11,7 @@
 #include <memory>
 
 class DragReorder;
+class FolderAddition;
 class JobList;
 class QProgressBar;
 
@@ -46,6 +47,11 @@ public:
     // Source of the uniform value in [0, 1) for the start-up home-page draw.
     void setRandomSource(std::function<double()> source);
 
+signals:
+    // An adding to the job list that scanned folder trees (Add All, a drop) has completed: its
+    // files are in the list and its notices shown.
+    void additionCompleted();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -62,6 +68,7 @@ private:
     void listDeleteKeyPressed();
     void listDoubleClicked();
     void pathsDroppedOnList(const QStringList& paths);
+    FolderAddition* startAddition(const char* location);
     void listMousePressed(bool onEntry);
     void listMouseMoved(const QPoint& viewportPos, int screenY);
     void listMouseReleased();

@@ -153,7 +153,10 @@ private slots:
         QVERIFY(!job.isRunning());
         const pid_t pid = readAll(pidFile).trimmed().toInt();
         QVERIFY(pid > 0);
-        QCOMPARE(::kill(pid, 0), -1); // the converter process is gone
+        // Killed at once and reaped on the event loop: cancel() did not wait for it (the system still
+        // holds the ended process until Qt's event loop reaps it), and then it is gone.
+        QCOMPARE(::kill(pid, 0), 0);
+        QTRY_COMPARE(::kill(pid, 0), -1); // the converter process is gone
         QTest::qWait(100);
         QCOMPARE(spy.size(), 0);
         QVERIFY(job.outcome().cancelled);

@@ -179,8 +179,9 @@ private slots:
         const int updatesBefore = int(updated.size());
         service.cancel();
         QVERIFY(!service.isRunning());
-        QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
         QVERIFY(runFolders(temp.path()).isEmpty());
+        // Killed at once and reaped on the event loop: the window's thread never waits for it.
+        QTRY_COMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
         QVERIFY(!finished.wait(300)); // no late end after a cancel
         QCOMPARE(finished.size(), 0);
         QCOMPARE(updated.size(), updatesBefore);
@@ -208,7 +209,8 @@ private slots:
 
         QVERIFY(!service.isRunning());
         QCOMPARE(finished.size(), 1);
-        QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
+        // Killed at once and reaped on the event loop: the window's thread never waits for it.
+        QTRY_COMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
         QCOMPARE(service.rows().size(), 2); // the third file never started
         const ResultRow first = service.rows().at(0);
         const ResultRow stopped = service.rows().at(1);

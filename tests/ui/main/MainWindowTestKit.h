@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <memory>
@@ -31,6 +32,16 @@ inline QComboBox* comboOf(MainWindow& form)
 inline QPushButton* button(MainWindow& form, const char* name)
 {
     return form.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// Presses the button, and when it started an adding that scans folders off the window's thread,
+// waits for the adding to complete.
+inline void clickAndWaitForAdding(MainWindow& form, const char* name)
+{
+    QSignalSpy completed(&form, &MainWindow::additionCompleted);
+    button(form, name)->click();
+    if (completed.isEmpty())
+        QVERIFY(completed.wait());
 }
 
 inline void selectRow(MainWindow& form, int row)

@@ -1,7 +1,6 @@
 // "Add All TIFF File(s) In Folder": the extension prompt, the folder picker,
 // the settings they write, the busy state during the scan and the files taken.
 
-#include "platform/EventPump.h"
 #include "tests/support/NoFreeDescriptors.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/main/MainWindowTestKit.h"
@@ -12,25 +11,6 @@
 using Kind = ScriptedDialogs::Kind;
 
 namespace {
-
-// Records whether the window was busy each time the scan lets events run.
-class BusyWatchingPump : public EventPump {
-public:
-    void processEvents() override
-    {
-        if (form)
-            busySeen.append(form->isBusy());
-    }
-    MainWindow* form = nullptr;
-    QList<bool> busySeen;
-};
-
-// On its first turn, leaves no file descriptor free, so the folder the scan visits next cannot be read.
-class DescriptorExhaustingPump : public EventPump {
-public:
-    void processEvents() override { descriptors.exhaust(); }
-    NoFreeDescriptors descriptors;
-};
 
 QStringList sorted(QStringList list)
 {
@@ -66,15 +46,20 @@ private slots:
     void typedExtensionMatchesInAnyCase()
     {
         TestServices t;
-        BusyWatchingPump pump;
-        Services services { t.settings, t.dialogs, t.shell, t.folders, pump };
-        MainWindow form(services);
-        pump.form = &form;
+        MainWindow form(t.services());
         form.startUp();
         form.appendJobEntry(tree + "/x.tif");
+        // Whether the window is busy each time the scan's files enter the list.
+        QList<bool> busySeen;
+        connect(kit::listOf(form)->model(), &QAbstractItemModel::rowsInserted, &form,
+            [&] { busySeen.append(form.isBusy()); });
+        QSignalSpy completed(&form, &MainWindow::additionCompleted);
         t.dialogs.promptAnswers.enqueue("TIF");
         t.dialogs.folderAnswers.enqueue(tree);
         kit::button(form, "PushButton3")->click();
+        QVERIFY(form.isBusy()); // the scan runs on, off the window's thread
+        QCOMPARE(form.pointerKind(), PointerKind::Busy);
+        QVERIFY(completed.wait());
 
         const QStringList entries = form.jobEntries();
         QCOMPARE(entries.size(), 4);
@@ -87,8 +72,8 @@ private slots:
         QCOMPARE(t.settings.values().value("LastFolder"), tree);
         QVERIFY(t.dialogs.errorTexts().isEmpty());
 
-        QVERIFY(!pump.busySeen.isEmpty());
-        QVERIFY(!pump.busySeen.contains(false));
+        QVERIFY(!busySeen.isEmpty());
+        QVERIFY(!busySeen.contains(false));
         QVERIFY(!form.isBusy());
         QCOMPARE(form.pointerKind(), PointerKind::Default);
     }
@@ -96,17 +81,21 @@ private slots:
     void folderThatCannotBeReadShowsTheScanMessage()
     {
         TestServices t;
-        DescriptorExhaustingPump pump;
-        Services services { t.settings, t.dialogs, t.shell, t.folders, pump };
-        MainWindow form(services);
+        MainWindow form(t.services());
         form.startUp();
+        QSignalSpy completed(&form, &MainWindow::additionCompleted);
         t.dialogs.promptAnswers.enqueue("tif");
         t.dialogs.folderAnswers.enqueue(tree);
+        // No file descriptor is left while the scan runs, so no folder it visits can be read.
+        NoFreeDescriptors descriptors;
+        descriptors.exhaust();
         kit::button(form, "PushButton3")->click();
-        pump.descriptors.restore();
+        const bool ended = completed.wait();
+        descriptors.restore();
+        QVERIFY(ended);
 
         const QStringList texts = t.dialogs.errorTexts();
-        QVERIFY(pump.descriptors.wasExhausted());
+        QVERIFY(descriptors.wasExhausted());
         QVERIFY(!texts.isEmpty());
         QCOMPARE(texts[0],
             QString(
@@ -122,7 +111,7 @@ private slots:
         MainWindow form(t.services());
         form.startUp();
         t.dialogs.promptAnswers.enqueue("tif");
-        kit::button(form, "PushButton3")->click();
+        kit::clickAndWaitForAdding(form, "PushButton3");
 
         const QList<ScriptedDialogs::Shown> prompts = t.dialogs.shownOf(Kind::Prompt);
         QCOMPARE(prompts.size(), 1);
@@ -144,7 +133,7 @@ private slots:
         t.settings.write("Extension", "png");
         MainWindow form(t.services());
         form.startUp();
-        kit::button(form, "PushButton3")->click(); // unscripted prompt answers Cancel
+        kit::clickAndWaitForAdding(form, "PushButton3"); // unscripted prompt answers Cancel
         QCOMPARE(t.dialogs.shownOf(Kind::Prompt).value(0).extra, QString("png"));
         QVERIFY(t.dialogs.shownOf(Kind::PickFolder).isEmpty());
         QCOMPARE(t.settings.values().value("Extension"), QString("png"));
@@ -159,7 +148,7 @@ private slots:
         MainWindow form(t.services());
         form.startUp();
         t.dialogs.promptAnswers.enqueue("txt");
-        kit::button(form, "PushButton3")->click(); // unscripted picker answers Cancel
+        kit::clickAndWaitForAdding(form, "PushButton3"); // unscripted picker answers Cancel
         QCOMPARE(t.settings.values().value("Extension"), QString("txt"));
         QCOMPARE(t.settings.values().value("LastFolder"), QString("/previous"));
         QVERIFY(form.jobEntries().isEmpty());
@@ -173,7 +162,7 @@ private slots:
         form.startUp();
         t.dialogs.promptAnswers.enqueue("*");
         t.dialogs.folderAnswers.enqueue(tree);
-        kit::button(form, "PushButton3")->click();
+        kit::clickAndWaitForAdding(form, "PushButton3");
         QCOMPARE(sorted(form.jobEntries()),
             sorted({ tree + "/.shown.tif", tree + "/x.tif", tree + "/y.TIF", tree + "/z.txt",
                 tree + "/sub/w.Tif", tree + "/sub/x.tif.txt" }));
@@ -201,7 +190,7 @@ private slots:
         form.startUp();
         t.dialogs.promptAnswers.enqueue(answer);
         t.dialogs.folderAnswers.enqueue(tree);
-        kit::button(form, "PushButton3")->click();
+        kit::clickAndWaitForAdding(form, "PushButton3");
         QStringList expected;
         for (const QString& name : names)
             expected << tree + name;
@@ -229,7 +218,7 @@ private slots:
         form.startUp();
         t.dialogs.promptAnswers.enqueue(answer);
         t.dialogs.folderAnswers.enqueue(tree);
-        kit::button(form, "PushButton3")->click();
+        kit::clickAndWaitForAdding(form, "PushButton3");
         QVERIFY(form.jobEntries().isEmpty());
         const QList<ScriptedDialogs::Shown> messages = t.dialogs.shownOf(Kind::Message);
         QCOMPARE(messages.size(), 1);

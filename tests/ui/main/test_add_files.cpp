@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -148,7 +149,7 @@ private slots:
     {
         TestServices t;
         LimitedFileDialogs dialogs;
-        Services services { t.settings, dialogs, t.shell, t.folders, t.pump };
+        Services services { t.settings, dialogs, t.shell, t.folders };
         MainWindow form(services);
         form.startUp();
         kit::button(form, "PushButton1")->click();
@@ -183,8 +184,11 @@ private slots:
         form.startUp();
         auto* data = new QMimeData;
         data->setUrls(urlsOf({ one, root.path() + "/loose.txt", two }));
+        QSignalSpy completed(&form, &MainWindow::additionCompleted);
         dropOnList(form, data);
         delete data;
+        QVERIFY(form.jobEntries().isEmpty()); // the folders are scanned off the window's thread
+        QVERIFY(completed.wait());
 
         const QStringList entries = form.jobEntries();
         // Folder by folder in scan order, the loose file where it was dropped.

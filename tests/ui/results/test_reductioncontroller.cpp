@@ -284,7 +284,8 @@ private slots:
         QVERIFY(runFolders(f.temp.path()).isEmpty());
         const pid_t pid = readAll(pidFile).trimmed().toInt();
         QVERIFY(pid > 0);
-        QCOMPARE(::kill(pid, 0), -1);
+        // Killed at once and reaped on the event loop: the window's thread never waits for it.
+        QTRY_COMPARE(::kill(pid, 0), -1);
         QTest::qWait(300);
         QVERIFY(!f.starter.resultsWindow()->isVisible());
         QCOMPARE(f.starter.resultsWindow()->rows().size(), 1); // the second file never started

@@ -217,7 +217,7 @@ private slots:
         t.dialogs.folderAnswers.enqueue(QStringLiteral("/picked/folder"));
         {
             QtSettingsStore store(ini);
-            Services services { store, t.dialogs, t.shell, t.folders, t.pump };
+            Services services { store, t.dialogs, t.shell, t.folders };
             ResultsWindow first(services);
             first.show();
             first.browseOutputFolderClicked();
@@ -225,7 +225,7 @@ private slots:
             QTest::mouseClick(first.widgets().saveBesideOriginalOption, Qt::LeftButton);
         }
         QtSettingsStore store(ini);
-        Services services { store, t.dialogs, t.shell, t.folders, t.pump };
+        Services services { store, t.dialogs, t.shell, t.folders };
         ResultsWindow second(services);
         QCOMPARE(second.widgets().outputFolderText->text(), QStringLiteral("/picked/folder/"));
         QVERIFY(second.widgets().saveBesideOriginalOption->isChecked());

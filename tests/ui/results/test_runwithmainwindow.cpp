@@ -126,7 +126,8 @@ private slots:
         QCOMPARE(p.ended, 1);
         QVERIFY(!wiring.reduction().isRunning());
         QVERIFY(runFolders(p.temp.path()).isEmpty());
-        QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
+        // Killed at once and reaped on the event loop: the window's thread never waits for it.
+        QTRY_COMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
     }
 
     void escapeOrStopEndsTheRunAndShowsTheRowsSoFar()
@@ -154,7 +155,8 @@ private slots:
 
         ResultsWindow* results = p.resultsShown(wiring);
         QVERIFY(results);
-        QCOMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
+        // Killed at once and reaped on the event loop: the window's thread never waits for it.
+        QTRY_COMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
         QCOMPARE(results->rows().size(), 2);
         QVERIFY(results->rows().at(0).reduced());
         QCOMPARE(results->rows().at(1).sizeAfter, QStringLiteral("Fail to reduce"));
