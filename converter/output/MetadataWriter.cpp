@@ -28,6 +28,8 @@ uint64_t writeCustomDirectory(TIFF* tif, int fd, const CustomDirectoryValues& va
     const CustomDirectory& directory, Notices& notices)
 {
     const std::string name = directory.name;
+    // libtiff 4.5 starts a custom directory over the values of the one before without freeing them.
+    TIFFFreeDirectory(tif);
     if (directory.create(tif) != 0)
         throw Failure("cannot write output: cannot start the " + name + " directory");
     setTags(tif, values.tags, name + " ", notices);
