@@ -68,7 +68,7 @@ void ReductionController::startReducingClicked()
     m_reduction = std::make_unique<Reduction>();
     connectReduction();
     trap.step([&] { m_reduction->deployConverter(m_services.folders.tempFolder(), m_converterImage()); });
-    results().beginResults(m_reduction->runFolder());
+    results().beginResults(m_reduction->rowList(), m_reduction->runFolder());
     m_reduction->start(snapshot, method);
     m_main.setBusy(true);
     m_main.setRunning(true);
@@ -81,10 +81,6 @@ void ReductionController::connectReduction()
         [this](int value) { m_main.setProgressValue(value); });
     QObject::connect(reduction, &Reduction::progressTextChanged, reduction,
         [this](const QString& text) { m_main.setProgressText(text); });
-    QObject::connect(reduction, &Reduction::rowAdded, reduction,
-        [this](int, const ResultRow& row) { results().appendRow(row); });
-    QObject::connect(reduction, &Reduction::rowUpdated, reduction,
-        [this](int index, const ResultRow& row) { results().updateRow(index, row); });
     QObject::connect(reduction, &Reduction::finished, reduction, [this] { runFinished(); });
 }
 
