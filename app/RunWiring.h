@@ -22,6 +22,7 @@ public:
         RunFolder::removeStale(services.folders.tempFolder());
         mainWindow.setStartReducingHandler([this] { m_reduction.startReducingClicked(); });
         mainWindow.setCloseHandler([this] { m_reduction.mainWindowClosing(); });
+        mainWindow.setRunningSource([this] { return m_reduction.isRunning(); });
     }
 
     ReductionController& reduction() { return m_reduction; }

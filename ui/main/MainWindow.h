@@ -36,8 +36,9 @@ public:
     bool isBusy() const;
     void setBusy(bool busy);
     // While a run goes, "Start Reducing" reads "Stop" and Escape presses it.
-    void setRunning(bool running);
-    bool isRunning() const { return m_running; }
+    void showRunning(bool running);
+    // Whether a run is going, asked of the run's owner when Escape is pressed.
+    void setRunningSource(std::function<bool()> isRunning);
     PointerKind pointerKind() const;
 
     void setStartReducingHandler(std::function<void()> handler);
@@ -91,5 +92,5 @@ private:
     std::function<void()> m_onClose;
     std::function<void()> m_endProgram;
     std::function<double()> m_random;
-    bool m_running = false;
+    std::function<bool()> m_runIsGoing;
 };

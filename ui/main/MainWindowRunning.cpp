@@ -12,16 +12,20 @@ const char* const kStartCaption = "Start Reducing";
 const char* const kStopCaption = "Stop";
 } // namespace
 
-void MainWindow::setRunning(bool running)
+void MainWindow::showRunning(bool running)
 {
-    m_running = running;
     m_ui.startReducingButton->setText(QString::fromLatin1(running ? kStopCaption : kStartCaption));
+}
+
+void MainWindow::setRunningSource(std::function<bool()> isRunning)
+{
+    m_runIsGoing = std::move(isRunning);
 }
 
 // Escape reaches the window from any control that does not take it itself.
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && m_running) {
+    if (event->key() == Qt::Key_Escape && m_runIsGoing && m_runIsGoing()) {
         event->accept();
         startReducingClicked();
         return;

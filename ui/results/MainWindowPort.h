@@ -17,7 +17,7 @@ public:
     virtual void setBusy(bool busy) = 0;
     virtual QWidget* window() const = 0;
     // A run began or ended: the window offers a way to stop it meanwhile.
-    virtual void setRunning(bool running) = 0;
+    virtual void showRunning(bool running) = 0;
 };
 
 // Adapts any main window with the run's public API (jobEntries(),
@@ -33,10 +33,10 @@ public:
     int selectedMethodPosition() const override { return m_window.selectedMethodPosition(); }
     void setBusy(bool busy) override { m_window.setBusy(busy); }
     QWidget* window() const override { return &m_window; }
-    void setRunning(bool running) override
+    void showRunning(bool running) override
     {
-        if constexpr (requires { m_window.setRunning(running); })
-            m_window.setRunning(running);
+        if constexpr (requires { m_window.showRunning(running); })
+            m_window.showRunning(running);
     }
     void setProgressValue(int value) override
     {

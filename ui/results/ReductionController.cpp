@@ -71,7 +71,7 @@ void ReductionController::startReducingClicked()
     results().beginResults(m_reduction->rowList(), m_reduction->runFolder());
     m_reduction->start(snapshot, method);
     m_main.setBusy(true);
-    m_main.setRunning(true);
+    m_main.showRunning(true);
 }
 
 void ReductionController::connectReduction()
@@ -88,7 +88,7 @@ void ReductionController::runFinished()
 {
     ErrorTrap trap(m_services.dialogs, m_main.window(), QString::fromLatin1(legacy::startReducingLocation));
     trap.step([&] { m_main.setBusy(false); });
-    trap.step([&] { m_main.setRunning(false); });
+    trap.step([&] { m_main.showRunning(false); });
     trap.step([&] { results().show(); });
     trap.step([&] { m_main.window()->hide(); });
 }
