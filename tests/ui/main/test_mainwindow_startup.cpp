@@ -338,7 +338,7 @@ private slots:
         MainWindow form(t.services());
         int presses = 0;
         bool running = false;
-        form.setStartReducingHandler([&] { ++presses; });
+        QObject::connect(&form, &MainWindow::startReducingRequested, [&] { ++presses; });
         form.setRunningSource([&] { return running; });
         form.startUp();
         form.show();
