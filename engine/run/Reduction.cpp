@@ -4,6 +4,7 @@
 #include "engine/run/FileSize.h"
 #include "engine/run/MethodTable.h"
 #include "engine/run/RunFolder.h"
+#include "engine/run/RunRows.h"
 #include "engine/run/TickSource.h"
 #include "engine/run/WaitTicks.h"
 #include "fs/PathHelpers.h"
@@ -11,6 +12,7 @@
 Reduction::Reduction(int maxConverters, TickSource* ticks, QObject* parent)
     : QObject(parent)
     , m_maxConverters(qMax(1, maxConverters))
+    , m_rows(std::make_shared<RunRows>())
     , m_ticker(ticks ? ticks : new TimerTicks(WaitTicks::kTickMilliseconds, this))
 {
     connect(m_ticker, &TickSource::tick, this, &Reduction::showTick);
@@ -19,6 +21,11 @@ Reduction::Reduction(int maxConverters, TickSource* ticks, QObject* parent)
 Reduction::~Reduction()
 {
     killRunning();
+}
+
+const QList<ResultRow>& Reduction::rows() const
+{
+    return m_rows->all();
 }
 
 void Reduction::deployConverter(const QString& tempFolder, const QByteArray& converterImage)
@@ -33,7 +40,7 @@ void Reduction::start(const QStringList& inputs, int methodNumber)
         return;
     m_inputs = inputs;
     m_method = methodNumber;
-    m_rows.clear();
+    m_rows->clear();
     m_next = 0;
     m_running = true;
     m_draining = false;
@@ -59,7 +66,7 @@ void Reduction::startFile(int index)
     if (!admitted(index, row))
         return;
     showProgressFor(index);
-    m_rows.append(row);
+    m_rows->append(row);
     emit rowAdded(index, row);
 
     if (!m_folder || !m_folder->exists()) {
@@ -70,13 +77,13 @@ void Reduction::startFile(int index)
             this, [this, index, none] { converterDone(index, none); }, Qt::QueuedConnection);
         return;
     }
-    m_rows[index].reducedPath = m_folder->freshReducedPath(input);
+    row.reducedPath = m_folder->freshReducedPath(input);
+    m_rows->replace(index, row);
     m_tick = 0;
     m_ticker->start();
-    emit rowUpdated(index, m_rows.at(index));
+    emit rowUpdated(index, row);
     auto* job = new ConverterJob(m_folder->converterPath(),
-        MethodTable::converterArguments(m_method, m_rows.at(index).reducedPath, input),
-        m_rows.at(index).reducedPath, this);
+        MethodTable::converterArguments(m_method, row.reducedPath, input), row.reducedPath, this);
     connect(job, &ConverterJob::finished, this,
         [this, index](const ConversionOutcome& outcome) { converterDone(index, outcome); });
     m_runningFiles.append({ job, index });
@@ -90,7 +97,7 @@ bool Reduction::admitted(int index, ResultRow& row)
         return true;
     row.state = RowState::Skipped;
     row.failureReason = *refusal;
-    m_rows.append(row);
+    m_rows->append(row);
     emit rowAdded(index, row);
     emit fileFinished(index, row);
     return false;
@@ -131,7 +138,7 @@ void Reduction::converterDone(int index, const ConversionOutcome& outcome)
         m_ticker->stop();
     if (outcome.started)
         emit progressTextChanged(WaitTicks::textAfterWait(m_baseText));
-    ResultRow& row = m_rows[index];
+    ResultRow row = m_rows->at(index);
     row.exitCode = outcome.exitCode;
     row.state = outcome.produced && outcome.exitCode == 0 ? RowState::Reduced : RowState::Failed;
     if (row.reduced()) {
@@ -141,6 +148,7 @@ void Reduction::converterDone(int index, const ConversionOutcome& outcome)
         row.sizeAfter = QString::fromLatin1(kFailToReduce);
         row.failureReason = outcome.reason;
     }
+    m_rows->replace(index, row);
     const ResultRow finished = row;
     emit rowUpdated(index, finished);
     emit fileFinished(index, finished);
@@ -195,17 +203,18 @@ void Reduction::stop()
     killRunning();
     const QList<Running> stopped = std::exchange(m_runningFiles, {});
     for (const Running& running : stopped) {
-        ResultRow& row = m_rows[running.index];
+        ResultRow row = m_rows->at(running.index);
         if (!row.reducedPath.isEmpty())
             quietDelete(row.reducedPath);
         row.state = RowState::Stopped;
         row.sizeAfter = QString::fromLatin1(kFailToReduce);
         row.failureReason = QStringLiteral("Stopped before this file was done.");
+        m_rows->replace(running.index, row);
         emit rowUpdated(running.index, row);
     }
     if (m_folder) {
         QStringList keep;
-        for (const ResultRow& row : std::as_const(m_rows))
+        for (const ResultRow& row : m_rows->all())
             if (row.reduced())
                 keep.append(row.reducedPath);
         m_folder->removeFilesExcept(keep);

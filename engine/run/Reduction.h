@@ -11,6 +11,7 @@
 #include <optional>
 
 class ConverterJob;
+class RunRows;
 class TickSource;
 class RunFolder;
 struct ConversionOutcome;
@@ -18,8 +19,8 @@ struct ConversionOutcome;
 // One reduction run, for the window and the command line alike: the inputs and
 // the method are fixed when it starts; the converter is written into a private
 // run folder and started once per input, with at most `maxConverters` running
-// at once (1 in the window: one file at a time). It owns the rows and the run
-// folder. Everything is reported through signals: the bar's value and text
+// at once (1 in the window: one file at a time). It owns the rows (one
+// RunRows list) and the run folder. Everything is reported through signals: the bar's value and text
 // (with the "Please wait.. " counter), each row as it is added and changes,
 // one fileFinished() per file that ends, and the end of the run.
 class Reduction : public QObject {
@@ -53,7 +54,10 @@ public:
     void drain();
 
     bool isRunning() const { return m_running; }
-    const QList<ResultRow>& rows() const { return m_rows; }
+    const QList<ResultRow>& rows() const;
+    // The rows as one shared list: the results window shows them and its
+    // save reads them, after this run is gone too.
+    std::shared_ptr<const RunRows> rowList() const { return m_rows; }
 
 signals:
     void progressValueChanged(int value);
@@ -84,7 +88,7 @@ private:
     std::shared_ptr<RunFolder> m_folder;
     Admission m_admission;
     QStringList m_inputs;
-    QList<ResultRow> m_rows;
+    std::shared_ptr<RunRows> m_rows;
     QList<Running> m_runningFiles;
     int m_method = 0;
     int m_next = 0;

@@ -96,10 +96,6 @@ PointerKind MainWindow::pointerKind() const
 {
     return m_pointer->kind();
 }
-void MainWindow::setStartReducingHandler(std::function<void()> handler)
-{
-    m_startReducing = std::move(handler);
-}
 void MainWindow::setCloseHandler(std::function<void()> handler)
 {
     m_onClose = std::move(handler);
@@ -146,8 +142,7 @@ void MainWindow::addFilesClicked()
 
 void MainWindow::startReducingClicked()
 {
-    if (m_startReducing)
-        m_startReducing();
+    emit startReducingRequested();
 }
 
 FolderAddition* MainWindow::startAddition(const char* location)

@@ -32,15 +32,18 @@ public:
     // Selected position of the method list; -1 when none.
     int selectedMethodPosition() const;
     QProgressBar* progressBar() const;
+    // The run's progress on the bar: its value (kept within the bar's range) and text.
+    void showProgress(int value);
+    void showProgressText(const QString& text);
 
     bool isBusy() const;
     void setBusy(bool busy);
     // While a run goes, "Start Reducing" reads "Stop" and Escape presses it.
-    void setRunning(bool running);
-    bool isRunning() const { return m_running; }
+    void showRunning(bool running);
+    // Whether a run is going, asked of the run's owner when Escape is pressed.
+    void setRunningSource(std::function<bool()> isRunning);
     PointerKind pointerKind() const;
 
-    void setStartReducingHandler(std::function<void()> handler);
     void setCloseHandler(std::function<void()> handler);
     // What closing the window does after the close handler: end the program.
     void setProgramEnder(std::function<void()> ender);
@@ -48,6 +51,8 @@ public:
     void setRandomSource(std::function<double()> source);
 
 signals:
+    // "Start Reducing" was pressed (or Escape during a run); the run's owner answers.
+    void startReducingRequested();
     // An adding to the job list that scanned folder trees (Add All, a drop) has completed: its
     // files are in the list and its notices shown.
     void additionCompleted();
@@ -87,9 +92,8 @@ private:
     std::unique_ptr<DragReorder> m_drag;
     PointerConvention* m_pointer;
     QString m_shortTitle;
-    std::function<void()> m_startReducing;
     std::function<void()> m_onClose;
     std::function<void()> m_endProgram;
     std::function<double()> m_random;
-    bool m_running = false;
+    std::function<bool()> m_runIsGoing;
 };

@@ -7,10 +7,9 @@
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/SystemFolders.h"
-#include "ui/results/MainWindowPort.h"
 #include "ui/results/ResultsWindow.h"
 
-ReductionController::ReductionController(MainWindowPort& mainWindow, Services& services,
+ReductionController::ReductionController(QWidget& mainWindow, Services& services,
     std::function<QByteArray()> converterImage, const QString& messageTitle)
     : m_main(mainWindow)
     , m_services(services)
@@ -34,7 +33,7 @@ ResultsWindow& ReductionController::results()
 {
     if (!m_results) {
         m_results = std::make_unique<ResultsWindow>(m_services);
-        m_results->setMainWindow(m_main.window());
+        m_results->setMainWindow(&m_main);
         m_results->setMessageTitle(m_messageTitle);
     }
     return *m_results;
@@ -46,19 +45,19 @@ void ReductionController::stop()
         m_reduction->stop();
 }
 
-void ReductionController::startReducingClicked()
+void ReductionController::startReducing(const QStringList& entries, int methodPosition)
 {
     if (isRunning()) {
         stop();
         return;
     }
-    QWidget* window = m_main.window();
+    QWidget* window = &m_main;
     ErrorTrap trap(m_services.dialogs, window, QString::fromLatin1(legacy::startReducingLocation));
     QStringList snapshot;
     int method = 0;
     trap.step([&] {
-        snapshot = m_main.jobEntries();
-        method = MethodTable::numberForPosition(m_main.selectedMethodPosition());
+        snapshot = entries;
+        method = MethodTable::numberForPosition(methodPosition);
         if (snapshot.isEmpty())
             m_services.dialogs.message(window, m_messageTitle, QStringLiteral("No files added."));
     });
@@ -68,33 +67,25 @@ void ReductionController::startReducingClicked()
     m_reduction = std::make_unique<Reduction>();
     connectReduction();
     trap.step([&] { m_reduction->deployConverter(m_services.folders.tempFolder(), m_converterImage()); });
-    results().beginResults(m_reduction->runFolder());
+    results().beginResults(m_reduction->rowList(), m_reduction->runFolder());
     m_reduction->start(snapshot, method);
-    m_main.setBusy(true);
-    m_main.setRunning(true);
+    emit runningChanged(true);
 }
 
 void ReductionController::connectReduction()
 {
     Reduction* reduction = m_reduction.get();
-    QObject::connect(reduction, &Reduction::progressValueChanged, reduction,
-        [this](int value) { m_main.setProgressValue(value); });
-    QObject::connect(reduction, &Reduction::progressTextChanged, reduction,
-        [this](const QString& text) { m_main.setProgressText(text); });
-    QObject::connect(reduction, &Reduction::rowAdded, reduction,
-        [this](int, const ResultRow& row) { results().appendRow(row); });
-    QObject::connect(reduction, &Reduction::rowUpdated, reduction,
-        [this](int index, const ResultRow& row) { results().updateRow(index, row); });
-    QObject::connect(reduction, &Reduction::finished, reduction, [this] { runFinished(); });
+    connect(reduction, &Reduction::progressValueChanged, this, &ReductionController::progressValueChanged);
+    connect(reduction, &Reduction::progressTextChanged, this, &ReductionController::progressTextChanged);
+    connect(reduction, &Reduction::finished, this, [this] { runFinished(); });
 }
 
 void ReductionController::runFinished()
 {
-    ErrorTrap trap(m_services.dialogs, m_main.window(), QString::fromLatin1(legacy::startReducingLocation));
-    trap.step([&] { m_main.setBusy(false); });
-    trap.step([&] { m_main.setRunning(false); });
+    ErrorTrap trap(m_services.dialogs, &m_main, QString::fromLatin1(legacy::startReducingLocation));
+    trap.step([&] { emit runningChanged(false); });
     trap.step([&] { results().show(); });
-    trap.step([&] { m_main.window()->hide(); });
+    trap.step([&] { m_main.hide(); });
 }
 
 void ReductionController::mainWindowClosing()

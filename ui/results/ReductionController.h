@@ -1,29 +1,34 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 class ResultsWindow;
-class MainWindowPort;
 class Reduction;
+class QWidget;
 struct Services;
 
-// "Start Reducing" of the main window (startReducingClicked): starts the run
-// Reduction (one converter at a time) over a snapshot of the job list with the method chosen at that
-// moment, shows its progress on the main window's bar and its rows in the
-// results window (created on first use), and when the run has ended shows the
-// results window and hides the main window.
-class ReductionController {
+// "Start Reducing" of the main window (startReducing): starts the run
+// Reduction (one converter at a time) over a snapshot of the job list with the
+// method chosen at that moment, tells its progress and whether it runs by
+// signals, shows its rows in the results window (created on first use), and
+// when the run has ended shows the results window and hides the main window.
+class ReductionController : public QObject {
+    Q_OBJECT
 public:
-    ReductionController(MainWindowPort& mainWindow, Services& services,
-        std::function<QByteArray()> converterImage, const QString& messageTitle);
-    ~ReductionController();
+    ReductionController(QWidget& mainWindow, Services& services, std::function<QByteArray()> converterImage,
+        const QString& messageTitle);
+    ~ReductionController() override;
 
-    // Returns at once; the run goes on through the Reduction's signals. While a
-    // run is going, stops it instead (the button then reads "Stop").
-    void startReducingClicked();
+    // `entries` and `methodPosition` are the job list and the method list's
+    // selected position (-1 when none) at the press. Returns at once; the run
+    // goes on through the Reduction's signals. While a run is going, stops it
+    // instead (the button then reads "Stop").
+    void startReducing(const QStringList& entries, int methodPosition);
     // Ends a running run early; the rows so far are shown as after any run.
     void stop();
     // The main window is closing: a running converter is killed and the run
@@ -33,12 +38,18 @@ public:
     bool isRunning() const;
     ResultsWindow* resultsWindow() const { return m_results.get(); }
 
+signals:
+    void progressValueChanged(int value);
+    void progressTextChanged(const QString& text);
+    // A run began or ended: the main window is busy and offers "Stop" meanwhile.
+    void runningChanged(bool running);
+
 private:
     ResultsWindow& results();
     void connectReduction();
     void runFinished();
 
-    MainWindowPort& m_main;
+    QWidget& m_main;
     Services& m_services;
     std::function<QByteArray()> m_converterImage;
     QString m_messageTitle;

@@ -2,6 +2,7 @@
 
 #include "engine/LegacyNames.h"
 #include "engine/run/RunFolder.h"
+#include "engine/run/RunRows.h"
 #include "engine/settings/AppSettings.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -100,36 +101,50 @@ void ResultsWindow::optionClicked()
 
 void ResultsWindow::clearResults()
 {
+    if (m_rows)
+        disconnect(m_rows.get(), nullptr, this, nullptr);
+    m_rows.reset();
     m_ui.resultList->clear();
-    m_rows.clear();
 }
 
-void ResultsWindow::beginResults(std::shared_ptr<RunFolder> folder)
+void ResultsWindow::beginResults(std::shared_ptr<const RunRows> rows, std::shared_ptr<RunFolder> folder)
 {
     clearResults();
+    m_rows = std::move(rows);
     m_folder = std::move(folder);
     m_saved = false;
-}
-
-void ResultsWindow::appendRow(const ResultRow& row)
-{
-    m_rows.append(row);
-    new QTreeWidgetItem(m_ui.resultList);
-    showRow(static_cast<int>(m_rows.size() - 1));
-}
-
-void ResultsWindow::updateRow(int index, const ResultRow& row)
-{
-    if (index < 0 || index >= m_rows.size())
+    if (!m_rows)
         return;
-    m_rows[index] = row;
-    showRow(index);
+    connect(m_rows.get(), &RunRows::rowAdded, this, [this](int index) {
+        new QTreeWidgetItem(m_ui.resultList);
+        showRow(index);
+    });
+    connect(m_rows.get(), &RunRows::rowChanged, this, &ResultsWindow::showRow);
+    connect(m_rows.get(), &RunRows::cleared, this, &ResultsWindow::showAllRows);
+    showAllRows();
+}
+
+const QList<ResultRow>& ResultsWindow::rows() const
+{
+    static const QList<ResultRow> none;
+    return m_rows ? m_rows->all() : none;
+}
+
+void ResultsWindow::showAllRows()
+{
+    m_ui.resultList->clear();
+    for (int index = 0; index < rows().size(); ++index) {
+        new QTreeWidgetItem(m_ui.resultList);
+        showRow(index);
+    }
 }
 
 void ResultsWindow::showRow(int index)
 {
     QTreeWidgetItem* item = m_ui.resultList->topLevelItem(index);
-    const ResultRow& row = m_rows.at(index);
+    if (!item || index >= rows().size())
+        return;
+    const ResultRow& row = rows().at(index);
     item->setText(0, row.inputPath);
     item->setText(1, row.sizeBefore);
     item->setText(2, row.sizeAfter);

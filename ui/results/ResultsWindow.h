@@ -13,6 +13,7 @@
 struct Services;
 class PointerConvention;
 class RunFolder;
+class RunRows;
 class SaveJob;
 class SaveQuestions;
 
@@ -34,13 +35,14 @@ public:
     // (by default the program ends).
     void setEndProgramHandler(std::function<void()> handler) { m_endProgram = std::move(handler); }
 
-    // Empties the list and starts a new set of rows owned with this run folder.
-    void beginResults(std::shared_ptr<RunFolder> folder);
-    void appendRow(const ResultRow& row);
-    void updateRow(int index, const ResultRow& row);
+    // Shows `rows` (the run's one list, which the run goes on writing) and
+    // their reduced files in this run folder; the list follows each change.
+    void beginResults(std::shared_ptr<const RunRows> rows, std::shared_ptr<RunFolder> folder);
+    // Shows no rows.
     void clearResults();
 
-    const QList<ResultRow>& rows() const { return m_rows; }
+    // The rows shown: the run's own list, empty when there is none.
+    const QList<ResultRow>& rows() const;
     SaveOptions saveOptions() const;
     // A save has started and not yet ended; "Save Results" and "< Back" wait.
     bool isSaving() const { return m_saveJob != nullptr; }
@@ -70,11 +72,12 @@ private:
     void saveFinished(const SaveReport& report);
     void setSaveRunning(bool running);
     void showRow(int index);
+    void showAllRows();
 
     Services& m_services;
     ResultsWindowWidgets m_ui;
     PointerConvention* m_pointer = nullptr;
-    QList<ResultRow> m_rows;
+    std::shared_ptr<const RunRows> m_rows; // written by the run, read here and by the save
     std::shared_ptr<RunFolder> m_folder;
     QWidget* m_mainWindow = nullptr;
     QString m_messageTitle = QStringLiteral("Velmora");

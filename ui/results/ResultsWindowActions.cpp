@@ -31,7 +31,7 @@ void ResultsWindow::saveResultsClicked()
         return; // the button is disabled while a save runs
     ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::saveResultsLocation));
     m_saveQuestions = std::make_shared<DialogSaveQuestions>(m_services.dialogs, this, m_messageTitle);
-    m_saveJob = new SaveJob(m_rows, saveOptions(), this);
+    m_saveJob = new SaveJob(rows(), saveOptions(), this);
     answerQuestionsWith(*m_saveJob, *m_saveQuestions);
     connect(m_saveJob, &SaveJob::finished, this, &ResultsWindow::saveFinished);
     setSaveRunning(true);
@@ -79,7 +79,7 @@ void ResultsWindow::browseOutputFolderClicked()
 
 void ResultsWindow::deleteReducedFiles()
 {
-    for (const ResultRow& row : std::as_const(m_rows)) {
+    for (const ResultRow& row : rows()) {
         if (!row.reducedPath.isEmpty())
             quietDelete(row.reducedPath);
     }

@@ -25,7 +25,7 @@ void ResultsWindow::rememberWindowSize()
 bool ResultsWindow::mayDiscardResults()
 {
     const bool anyReduced
-        = std::any_of(m_rows.cbegin(), m_rows.cend(), [](const ResultRow& row) { return row.reduced(); });
+        = std::any_of(rows().cbegin(), rows().cend(), [](const ResultRow& row) { return row.reduced(); });
     if (m_saved || !anyReduced)
         return true;
     return m_services.dialogs.askYesNo(this, m_messageTitle, QString::fromLatin1(kDiscardQuestion));

@@ -331,6 +331,26 @@ private slots:
         form.close();
         QCOMPARE(calls, (QStringList { "close handler", "end" }));
     }
+
+    void escapePressesStartReducingOnlyWhileTheRunsOwnerSaysARunGoes()
+    {
+        TestServices t;
+        MainWindow form(t.services());
+        int presses = 0;
+        bool running = false;
+        QObject::connect(&form, &MainWindow::startReducingRequested, [&] { ++presses; });
+        form.setRunningSource([&] { return running; });
+        form.startUp();
+        form.show();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QCOMPARE(presses, 0);
+        form.showRunning(true); // the caption alone does not make a run
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QCOMPARE(presses, 0);
+        running = true;
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QCOMPARE(presses, 1);
+    }
 };
 
 QTEST_MAIN(TestMainWindowStartup)

@@ -18,6 +18,12 @@ public:
     QStringList jobEntries() const { return entries; }
     int selectedMethodPosition() const { return method; }
     QProgressBar* progressBar() const { return bar; }
+    void showProgress(int value) { bar->setValue(qBound(bar->minimum(), value, bar->maximum())); }
+    void showProgressText(const QString& text)
+    {
+        bar->setTextVisible(true);
+        bar->setFormat(text);
+    }
     bool isBusy() const { return busy; }
     void setBusy(bool value)
     {

@@ -4,7 +4,6 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/results/FakeMainWindow.h"
-#include "ui/results/MainWindowPort.h"
 #include "ui/results/ReductionController.h"
 #include "ui/results/ResultsWindow.h"
 
@@ -73,16 +72,22 @@ struct Fixture {
     TestServices t;
     Services services = t.services();
     FakeMainWindow main;
-    MainWindowAdapter<FakeMainWindow> port { main };
     QByteArray image;
-    ReductionController starter { port, services, [this] { return image; }, QStringLiteral("Velmora") };
+    ReductionController starter { main, services, [this] { return image; }, QStringLiteral("Velmora") };
 
     explicit Fixture(const QByteArray& converterImage)
         : image(converterImage)
     {
         t.folders.temp = temp.path();
+        QObject::connect(
+            &starter, &ReductionController::progressValueChanged, &main, &FakeMainWindow::showProgress);
+        QObject::connect(
+            &starter, &ReductionController::progressTextChanged, &main, &FakeMainWindow::showProgressText);
+        QObject::connect(&starter, &ReductionController::runningChanged, &main, &FakeMainWindow::setBusy);
         main.show();
     }
+    // "Start Reducing" with the fake window's job list and method.
+    void press() { starter.startReducing(main.entries, main.method); }
     QTreeWidget* list() const { return starter.resultsWindow()->widgets().resultList; }
     // Waits until the run has ended and the results window is shown.
     ResultsWindow* resultsShown()
@@ -115,7 +120,7 @@ private slots:
     {
         Fixture f(kCopyingConverter);
         f.main.bar->setValue(40);
-        f.starter.startReducingClicked();
+        f.press();
         const auto shown = f.t.dialogs.shown;
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().kind, ScriptedDialogs::Kind::Message);
@@ -149,7 +154,7 @@ private slots:
             QTimer::singleShot(0, f.main.bar, [&] { texts.append(f.main.bar->format()); });
         });
 
-        f.starter.startReducingClicked();
+        f.press();
         QVERIFY(f.starter.isRunning()); // the click returns while the run goes on
         QCOMPARE(f.main.busyChanges, QList<bool> { true });
         ResultsWindow* results = f.resultsShown();
@@ -222,7 +227,7 @@ private slots:
             // A second press during the run would stop it (the button reads "Stop"); tested with the real
             // window.
         };
-        f.starter.startReducingClicked();
+        f.press();
 
         ResultsWindow* results = f.resultsShown();
         QVERIFY(results);
@@ -254,13 +259,13 @@ private slots:
         writeFile(one, "1");
         writeFile(two, "22");
         f.main.entries = { one, two };
-        f.starter.startReducingClicked();
+        f.press();
         ResultsWindow* results = f.resultsShown();
         QVERIFY(results);
         QTest::mouseClick(results->widgets().sameNameOption, Qt::LeftButton);
         results->backClicked();
         f.main.entries = { two };
-        f.starter.startReducingClicked();
+        f.press();
         QCOMPARE(f.resultsShown(), results); // created once
         QCOMPARE(results->rows().size(), 1);
         QCOMPARE(f.list()->topLevelItemCount(), 1);
@@ -276,7 +281,7 @@ private slots:
         const QString input = f.temp.filePath(QStringLiteral("one.tif"));
         writeFile(input, "1234");
         f.main.entries = { input, input };
-        f.starter.startReducingClicked();
+        f.press();
         QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
         f.starter.mainWindowClosing();
 
@@ -298,7 +303,7 @@ private slots:
         const QString input = f.temp.filePath(QStringLiteral("one.tif"));
         writeFile(input, "1234");
         f.main.entries = { input, input };
-        f.starter.startReducingClicked();
+        f.press();
         ResultsWindow* results = f.resultsShown();
         QVERIFY(results);
         const QStringList errors = f.t.dialogs.errorTexts();

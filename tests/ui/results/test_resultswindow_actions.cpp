@@ -1,5 +1,6 @@
 #include "engine/run/ResultRow.h"
 #include "engine/run/RunFolder.h"
+#include "engine/run/RunRows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "ui/look/PointerConvention.h"
@@ -20,6 +21,14 @@
 #include <QTreeWidget>
 
 namespace {
+
+// A new run's row list shown in `form`; the test adds the rows as a run would.
+std::shared_ptr<RunRows> showNewRun(ResultsWindow& form, std::shared_ptr<RunFolder> folder)
+{
+    auto rows = std::make_shared<RunRows>();
+    form.beginResults(rows, std::move(folder));
+    return rows;
+}
 
 using testfiles::writeFile;
 
@@ -56,16 +65,16 @@ private slots:
         TestServices t;
         auto services = t.services();
         ResultsWindow form(services);
-        form.beginResults(nullptr);
-        form.appendRow(reducedRow(QStringLiteral("/in/a.tif"), QStringLiteral("/run/p1.tif"), 1000, 250));
-        form.appendRow(reducedRow(QStringLiteral("/in/b.tif"), QStringLiteral("/run/p2.tif"), 1000, 1200));
+        auto rows = showNewRun(form, nullptr);
+        rows->append(reducedRow(QStringLiteral("/in/a.tif"), QStringLiteral("/run/p1.tif"), 1000, 250));
+        rows->append(reducedRow(QStringLiteral("/in/b.tif"), QStringLiteral("/run/p2.tif"), 1000, 1200));
         ResultRow failed;
         failed.inputPath = QStringLiteral("/in/c.tif");
         failed.reducedPath = QStringLiteral("/run/p3.tif");
         failed.state = RowState::Failed;
         failed.sizeAfter = QString::fromLatin1(kFailToReduce);
         failed.failureReason = QStringLiteral("not a TIFF file");
-        form.appendRow(failed);
+        rows->append(failed);
         QTreeWidget* list = form.widgets().resultList;
         QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("/in/a.tif"));
@@ -86,6 +95,36 @@ private slots:
         QCOMPARE(form.rows()[0].reducedPath, QStringLiteral("/run/p1.tif"));
         QCOMPARE(form.rows()[1].reducedPath, QStringLiteral("/run/p2.tif"));
         QCOMPARE(form.rows()[2].reducedPath, QStringLiteral("/run/p3.tif"));
+    }
+
+    void theListIsAViewOfTheRunsRows()
+    {
+        TestServices t;
+        auto services = t.services();
+        ResultsWindow form(services);
+        auto rows = std::make_shared<RunRows>();
+        ResultRow converting;
+        converting.inputPath = QStringLiteral("/in/a.tif");
+        converting.sizeBefore = QStringLiteral("1000 Bytes");
+        rows->append(converting); // rows made before the window shows them
+        form.beginResults(rows, nullptr);
+        QTreeWidget* list = form.widgets().resultList;
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(2), QString());
+        QCOMPARE(&form.rows(), &rows->all()); // no copy of its own
+
+        rows->replace(0, reducedRow(QStringLiteral("/in/a.tif"), QStringLiteral("/run/p1.tif"), 1000, 250));
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("after"));
+        QCOMPARE(list->topLevelItem(0)->toolTip(2), QStringLiteral("\u221275 %"));
+
+        rows->clear(); // the run started again
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QVERIFY(form.rows().isEmpty());
+
+        form.clearResults(); // no longer shown: the list follows it no more
+        rows->append(converting);
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QVERIFY(form.rows().isEmpty());
     }
 
     void handOverButtonsArrowElsewhereBusyKept()
@@ -124,8 +163,8 @@ private slots:
         auto folder = std::make_shared<RunFolder>(temp.path());
         const QString reduced = folder->path() + QStringLiteral("/pelorn12345678.tif");
         writeFile(reduced, "reduced");
-        form.beginResults(folder);
-        form.appendRow(reducedRow(QStringLiteral("/in/a.tif"), reduced, 10, 7));
+        auto rows = showNewRun(form, folder);
+        rows->append(reducedRow(QStringLiteral("/in/a.tif"), reduced, 10, 7));
         form.show();
         QTest::mouseClick(form.widgets().backButton, Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(reduced));
@@ -148,8 +187,8 @@ private slots:
         auto folder = std::make_shared<RunFolder>(temp.path());
         const QString reduced = folder->path() + QStringLiteral("/pelorn12345678.tif");
         writeFile(reduced, "reduced");
-        form.beginResults(folder);
-        form.appendRow(reducedRow(QStringLiteral("/in/a.tif"), reduced, 10, 7));
+        auto rows = showNewRun(form, folder);
+        rows->append(reducedRow(QStringLiteral("/in/a.tif"), reduced, 10, 7));
         form.show();
         t.dialogs.yesNoAnswers.enqueue(true); // close although nothing was saved
         QVERIFY(form.close());
@@ -167,8 +206,8 @@ private slots:
         form.setMessageTitle(QStringLiteral("Velmora"));
         const QString reduced = temp.filePath(QStringLiteral("pelorn1.tif"));
         writeFile(reduced, "reduced");
-        form.beginResults(nullptr);
-        form.appendRow(reducedRow(temp.filePath(QStringLiteral("scan.tif")), reduced, 10, 7));
+        auto rows = showNewRun(form, nullptr);
+        rows->append(reducedRow(temp.filePath(QStringLiteral("scan.tif")), reduced, 10, 7));
 
         form.widgets().outputFolderText->setText(temp.filePath(QStringLiteral("missing")));
         form.saveResultsClicked();
@@ -197,11 +236,11 @@ private slots:
         int ended = 0;
         form.setEndProgramHandler([&] { ++ended; });
         auto folder = std::make_shared<RunFolder>(temp.path());
-        form.beginResults(folder);
+        auto rows = showNewRun(form, folder);
         for (int i = 1; i <= 3; ++i) {
             const QString reduced = folder->path() + QStringLiteral("/pelorn%1.tif").arg(i);
             writeFile(reduced, "reduced");
-            form.appendRow(reducedRow(temp.filePath(QStringLiteral("scan%1.tif").arg(i)), reduced, 10, 7));
+            rows->append(reducedRow(temp.filePath(QStringLiteral("scan%1.tif").arg(i)), reduced, 10, 7));
         }
         form.widgets().outputFolderText->setText(temp.path());
         form.show();

@@ -2,6 +2,7 @@
 // sight, its size is kept, and closing with results nobody saved asks first.
 #include "engine/run/ResultRow.h"
 #include "engine/run/RunFolder.h"
+#include "engine/run/RunRows.h"
 #include "tests/support/TestServices.h"
 #include "ui/results/ResultsWindow.h"
 
@@ -23,6 +24,14 @@
 using Kind = ScriptedDialogs::Kind;
 
 namespace {
+
+// A new run's row list shown in `form`; the test adds the rows as a run would.
+std::shared_ptr<RunRows> showNewRun(ResultsWindow& form, std::shared_ptr<RunFolder> folder)
+{
+    auto rows = std::make_shared<RunRows>();
+    form.beginResults(rows, std::move(folder));
+    return rows;
+}
 
 ResultRow row(const QString& input, const QString& reduced, bool wasReduced)
 {
@@ -66,8 +75,8 @@ private slots:
         QCOMPARE(form.minimumSize(), QSize(536, 457));
         QCOMPARE(w.resultList->geometry(), QRect(8, 8, 520, 209));
         QCOMPARE(w.resultList->columnWidth(0), 333);
-        form.beginResults(nullptr);
-        form.appendRow(row("/scans/" + QString(200, 'x') + "/CMYK Proof.tif", "/run/p1.tif", true));
+        auto rows = showNewRun(form, nullptr);
+        rows->append(row("/scans/" + QString(200, 'x') + "/CMYK Proof.tif", "/run/p1.tif", true));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -125,8 +134,8 @@ private slots:
         auto folder = std::make_shared<RunFolder>(temp.path());
         const QString reduced = folder->path() + "/pelorn12345678.tif";
         writeFile(reduced);
-        form.beginResults(folder);
-        form.appendRow(row(temp.filePath("scan.tif"), reduced, true));
+        auto rows = showNewRun(form, folder);
+        rows->append(row(temp.filePath("scan.tif"), reduced, true));
         form.show();
 
         t.dialogs.yesNoAnswers.enqueue(false);
@@ -154,8 +163,8 @@ private slots:
         form.setEndProgramHandler([] {});
         const QString reduced = temp.filePath("pelorn1.tif");
         writeFile(reduced);
-        form.beginResults(nullptr);
-        form.appendRow(row(temp.filePath("scan.tif"), reduced, true));
+        auto rows = showNewRun(form, nullptr);
+        rows->append(row(temp.filePath("scan.tif"), reduced, true));
         form.widgets().outputFolderText->setText(temp.path());
         QSignalSpy saved(&form, &ResultsWindow::saveEnded);
         form.saveResultsClicked();
@@ -163,14 +172,14 @@ private slots:
         form.show();
         QVERIFY(form.close());
 
-        form.beginResults(nullptr); // the next run: nothing reduced
-        form.appendRow(row(temp.filePath("scan.tif"), temp.filePath("pelorn2.tif"), false));
+        rows = showNewRun(form, nullptr); // the next run: nothing reduced
+        rows->append(row(temp.filePath("scan.tif"), temp.filePath("pelorn2.tif"), false));
         form.show();
         QVERIFY(form.close());
         QVERIFY(t.dialogs.shownOf(Kind::Question).isEmpty());
 
-        form.beginResults(nullptr); // a new run's results count as unsaved again
-        form.appendRow(row(temp.filePath("scan.tif"), reduced, true));
+        rows = showNewRun(form, nullptr); // a new run's results count as unsaved again
+        rows->append(row(temp.filePath("scan.tif"), reduced, true));
         form.show();
         QVERIFY(!form.close());
         QCOMPARE(t.dialogs.shownOf(Kind::Question).size(), 1);
