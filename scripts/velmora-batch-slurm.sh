@@ -60,10 +60,10 @@ program=${VELMORA_BATCH:-velmora-batch}
 # The indices of an --array value ("0-15", "0-30:2", "1,4,7", "0-99%10"), one
 # a line, ascending, each once; fails on anything else.
 expand_indices() {
-  local spec=$1 item first last step i
+  local array=$1 item first last step i
   local -a items
-  [ -n "$spec" ] || return 1
-  IFS=, read -r -a items <<<"$spec"
+  [ -n "$array" ] || return 1
+  IFS=, read -r -a items <<<"$array"
   for item in "${items[@]}"; do
     item=${item%%%*} # a throttle (%N) limits running tasks, not the indices
     if [[ $item =~ ^[0-9]+$ ]]; then
