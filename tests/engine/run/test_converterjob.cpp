@@ -32,8 +32,7 @@ ConversionOutcome runToEnd(ConverterJob& job)
     job.start();
     if (!spy.wait(30000) || spy.size() != 1)
         return {};
-    QTest::qWait(50);
-    if (spy.size() != 1)
+    if (spy.wait(50)) // a second finished() is a fault
         return {};
     return spy.first().first().value<ConversionOutcome>();
 }
@@ -113,7 +112,7 @@ private slots:
         QVERIFY(outcome.exitCode < 0);
         QVERIFY(outcome.reason.startsWith(QStringLiteral("The converter could not be started")));
         QVERIFY(!outcome.produced);
-        QTest::qWait(50);
+        QVERIFY(!spy.wait(50)); // no second finished()
         QCOMPARE(spy.size(), 1);
     }
 
@@ -157,7 +156,7 @@ private slots:
         // holds the ended process until Qt's event loop reaps it), and then it is gone.
         QCOMPARE(::kill(pid, 0), 0);
         QTRY_COMPARE(::kill(pid, 0), -1); // the converter process is gone
-        QTest::qWait(100);
+        QVERIFY(!spy.wait(100)); // a cancelled job reports nothing, not even late
         QCOMPARE(spy.size(), 0);
         QVERIFY(job.outcome().cancelled);
     }

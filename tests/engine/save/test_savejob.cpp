@@ -60,7 +60,7 @@ Save save(const QList<ResultRow>& rows, const SaveOptions& chosen, ScriptedSaveQ
     Save result;
     if (finished.isEmpty() && !finished.wait(30000))
         return result;
-    QTest::qWait(20);
+    finished.wait(20); // a second finished() would be counted below
     result.report = finished.first().first().value<SaveReport>();
     result.rowSignals = int(saved.size());
     result.finishedSignals = int(finished.size());
