@@ -154,6 +154,23 @@ tmsize_t decodeChunk(TIFF* tif, MemoryTiff& file, bool tiled, uint32_t index, st
     return got;
 }
 
+// Equal decodes of a chunk, rows of `rowBytes` holding `rowBits` bits each; the bits after a row's
+// last pixel do not count: decoders that fill runs of pixels (CCITT) leave them as they were.
+bool sameButPadding(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, uint64_t size,
+    uint64_t rowBytes, uint64_t rowBits)
+{
+    const unsigned spare = unsigned(rowBits % 8);
+    if (spare == 0 || rowBytes == 0 || rowBits / 8 + 1 != rowBytes)
+        return std::equal(a.begin(), a.begin() + int64_t(size), b.begin());
+    const uint8_t keep = uint8_t(0xFF << (8 - spare));
+    for (uint64_t i = 0; i < size; ++i) {
+        const uint8_t mask = (i % rowBytes == rowBytes - 1) ? keep : uint8_t(0xFF);
+        if (((a[i] ^ b[i]) & mask) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Reads every strip or tile of the current page into `layout.page->samples`; false on any message.
 bool decodeChunks(TIFF* tif, MemoryTiff& file, const Layout& layout, bool keep)
 {
@@ -178,7 +195,8 @@ bool decodeChunks(TIFF* tif, MemoryTiff& file, const Layout& layout, bool keep)
                 const tmsize_t got = decodeChunk(tif, file, layout.tiled, index, chunk);
                 if (got < 0 || file.pixelMessages > 0
                     || decodeChunk(tif, file, layout.tiled, index, again) != got || file.pixelMessages > 0
-                    || !std::equal(chunk.begin(), chunk.begin() + got, again.begin()))
+                    || !sameButPadding(
+                        chunk, again, uint64_t(got), chunkRowBytes, uint64_t(layout.chunkWidth) * pixelBits))
                     return false;
                 if (!keep)
                     continue;
