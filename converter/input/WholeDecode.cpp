@@ -68,6 +68,27 @@ bool lastByteProvesDeflateFilled(
     return last != uint8_t(target[size - 1 - stride] + kFirstFill);
 }
 
+// Equal decodes but for the bits after each row's last pixel: CCITT's decoders fill runs of pixels
+// and leave those bits as they were.
+bool sameButPadding(
+    TIFF* tif, const PageLayout& page, ChunkKind kind, const uint8_t* a, const uint8_t* b, uint64_t size)
+{
+    const int64_t rowBytes = kind == ChunkKind::Tile ? TIFFTileRowSize64(tif) : TIFFScanlineSize64(tif);
+    const uint64_t pixelBits = uint64_t(page.bitsPerSample)
+        * (page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : page.samplesPerPixel);
+    const uint64_t rowBits = uint64_t(kind == ChunkKind::Tile ? page.tileWidth : page.width) * pixelBits;
+    const unsigned spare = unsigned(rowBits % 8);
+    if (spare == 0 || rowBytes <= 0 || rowBits / 8 + 1 != uint64_t(rowBytes))
+        return std::memcmp(a, b, size_t(size)) == 0;
+    const uint8_t keep = uint8_t(0xFF << (8 - spare));
+    for (uint64_t i = 0; i < size; ++i) {
+        const uint8_t mask = i % uint64_t(rowBytes) == uint64_t(rowBytes) - 1 ? keep : uint8_t(0xFF);
+        if (((a[i] ^ b[i]) & mask) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool decodesCompletelyOrFails(uint16_t compression)
@@ -76,10 +97,6 @@ bool decodesCompletelyOrFails(uint16_t compression)
     case COMPRESSION_NONE:
     case COMPRESSION_PACKBITS:
     case COMPRESSION_LZW:
-    case COMPRESSION_CCITTRLE:
-    case COMPRESSION_CCITTRLEW:
-    case COMPRESSION_CCITTFAX3:
-    case COMPRESSION_CCITTFAX4:
     case COMPRESSION_JPEG:
     case COMPRESSION_NEXT:
     case COMPRESSION_THUNDERSCAN:
@@ -102,7 +119,7 @@ void decodeWhole(TIFF* tif, Diagnostics& sink, const PageLayout& page, ChunkKind
     // Decoded again over another fill: a byte that differs was never written by the codec.
     const std::unique_ptr<uint8_t[]> second = std::make_unique_for_overwrite<uint8_t[]>(size);
     decodeFilled(tif, sink, page, kind, index, second.get(), size, kSecondFill);
-    if (std::memcmp(target, second.get(), size_t(size)) != 0)
+    if (!sameButPadding(tif, page, kind, target, second.get(), size))
         refuse(sink, page, kind, index, "is damaged: libtiff leaves part of it unwritten");
 }
 
