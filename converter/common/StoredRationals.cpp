@@ -22,22 +22,32 @@ bool isRational(uint16_t type)
     return type == 5 || type == 10;
 }
 
-std::optional<std::vector<RationalEntry>> rationalEntries(int fd, uint64_t offset, StoredFormat format)
+// The number of entries of the directory at `offset`; none when unreadable or beyond the cap.
+std::optional<uint64_t> entryCount(int fd, uint64_t offset, StoredFormat format)
 {
     const int countBytes = format.bigTiff ? 8 : 2;
-    const int entryBytes = format.bigTiff ? 20 : 12;
-    const int valueBytes = format.bigTiff ? 8 : 4;
     uint8_t countField[8] {};
     if (!readExactly(fd, countField, size_t(countBytes), offset))
         return std::nullopt;
     const uint64_t count = storedNumber(countField, countBytes, format.bigEndian);
     if (count > kMaxEntries)
         return std::nullopt;
-    std::vector<uint8_t> bytes(count * uint64_t(entryBytes));
+    return count;
+}
+
+std::optional<std::vector<RationalEntry>> rationalEntries(int fd, uint64_t offset, StoredFormat format)
+{
+    const int countBytes = format.bigTiff ? 8 : 2;
+    const int entryBytes = format.bigTiff ? 20 : 12;
+    const int valueBytes = format.bigTiff ? 8 : 4;
+    const std::optional<uint64_t> count = entryCount(fd, offset, format);
+    if (!count)
+        return std::nullopt;
+    std::vector<uint8_t> bytes(*count * uint64_t(entryBytes));
     if (!readExactly(fd, bytes.data(), bytes.size(), offset + uint64_t(countBytes)))
         return std::nullopt;
     std::vector<RationalEntry> entries;
-    for (uint64_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < *count; ++i) {
         const uint8_t* entry = bytes.data() + i * uint64_t(entryBytes);
         const uint16_t type = uint16_t(storedNumber(entry + 2, 2, format.bigEndian));
         const uint64_t values = storedNumber(entry + 4, valueBytes, format.bigEndian);
@@ -78,14 +88,10 @@ std::optional<uint64_t> nextDirectoryOffset(int fd, uint64_t offset, StoredForma
     const int offsetBytes = format.bigTiff ? 8 : 4;
     uint64_t link = format.bigTiff ? 8 : 4; // the header's first-directory field
     if (offset != 0) {
-        const int countBytes = format.bigTiff ? 8 : 2;
-        uint8_t countField[8] {};
-        if (!readExactly(fd, countField, size_t(countBytes), offset))
+        const std::optional<uint64_t> count = entryCount(fd, offset, format);
+        if (!count)
             return std::nullopt;
-        const uint64_t count = storedNumber(countField, countBytes, format.bigEndian);
-        if (count > kMaxEntries)
-            return std::nullopt;
-        link = offset + uint64_t(countBytes) + count * uint64_t(format.bigTiff ? 20 : 12);
+        link = offset + uint64_t(format.bigTiff ? 8 : 2) + *count * uint64_t(format.bigTiff ? 20 : 12);
     }
     uint8_t field[8] {};
     if (!readExactly(fd, field, size_t(offsetBytes), link))
