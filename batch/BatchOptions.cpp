@@ -71,6 +71,8 @@ QString applyFlag(ParsedCommandLine& parsed, const QString& name)
         if (parsed.options.placement == Placement::Into)
             return QStringLiteral("--replace and --into cannot be used together");
         parsed.options.placement = Placement::Replace;
+    } else if (name == QLatin1String("--keep-times")) {
+        parsed.options.keepTimes = true;
     } else {
         return QStringLiteral("unknown option '%1'").arg(name);
     }
@@ -117,7 +119,7 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: velmora-batch [--method NAME] [--replace | --into DIR] [--ext LIST] [--report FILE]\n"
-        "                     [--jobs N] [--quiet] PATH...\n"
+        "                     [--jobs N] [--keep-times] [--quiet] PATH...\n"
         "\n"
         "Reduces TIFF files with the converter, verifying every result, and places them\n"
         "without ever overwriting a file that is not the original being replaced.\n"
@@ -128,7 +130,11 @@ QString usageText()
         "  (default)       write NAME-reduced.EXT beside each original\n"
         "  --into DIR      write under DIR, repeating the folder tree below each PATH\n"
         "                  (a file PATH lands directly in DIR)\n"
-        "  --replace       replace each original, only when the result is smaller\n"
+        "  --replace       replace each original, only when the result is smaller; the\n"
+        "                  replacement keeps its owner, group, permissions, ACL and\n"
+        "                  extended attributes, or the original stays (row: failed)\n"
+        "  --keep-times    the written file keeps the original's access and modification\n"
+        "                  times (without it they are the time of the save)\n"
         "  --ext LIST      extensions looked for in folders (default tif,tiff; any case)\n"
         "  --report FILE   CSV report path,bytes_before,bytes_after,status,reason, appended\n"
         "                  as each file ends; files it lists as done are skipped (resume)\n"
@@ -136,7 +142,14 @@ QString usageText()
         "  --quiet         no progress output\n"
         "  --help          this text\n"
         "\n"
-        "Statuses: saved, replaced, kept-larger, skipped-exists, failed.\n"
+        "Links and files with other names: a symbolic link to a file is reduced, but never\n"
+        "replaced through the link (row: skipped); a file with hard links is never\n"
+        "replaced (skipped); nothing is ever written through a symbolic link below DIR or\n"
+        "beside an original (failed). A file reached under two names is reduced once\n"
+        "(the second name: skipped). A file that changes while it is read or before its\n"
+        "result is saved is left as it is (failed).\n"
+        "\n"
+        "Statuses: saved, replaced, kept-larger, skipped-exists, skipped, failed.\n"
         "Exit status: 0 when no file failed, 1 when any failed, 2 on a usage error or\n"
         "when the run cannot start (unusable report, two inputs for one output),\n"
         "128 + the signal number when stopped (130 for Ctrl-C, 143 for SIGTERM).\n");

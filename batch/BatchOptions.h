@@ -18,6 +18,7 @@ struct BatchOptions {
     QString reportPath;
     int jobs = 1;
     bool quiet = false;
+    bool keepTimes = false; // the written file gets the original's access and modification times
     QStringList paths;
 };
 

@@ -1,6 +1,7 @@
 #include "batch/BatchProgress.h"
 
 #include "batch/BatchReport.h"
+#include "engine/save/NotSavedList.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@ namespace {
 
 constexpr int kRedrawMilliseconds = 250;
 constexpr int kDefaultWidth = 80;
+constexpr int kNamesPerGroup = 20;
 constexpr int kBarCells = 20;
 
 void print(std::FILE* out, const QString& text)
@@ -81,6 +83,10 @@ void BatchProgress::fileDone(const RowSaveOutcome& outcome)
     ++m_done;
     const SaveStatus status = outcome.status == SaveStatus::NotReduced ? SaveStatus::Failed : outcome.status;
     ++m_counts[int(status)];
+    if (status != SaveStatus::Saved && status != SaveStatus::Replaced) {
+        m_notSaved.append(outcome);
+        m_notSaved.last().status = status;
+    }
     m_bytesIn += qMax<qint64>(outcome.bytesBefore, 0);
     if (status == SaveStatus::Saved || status == SaveStatus::Replaced)
         m_bytesOut += qMax<qint64>(outcome.bytesAfter, 0);
@@ -115,15 +121,20 @@ void BatchProgress::end(bool stopped)
     const qint64 seconds = m_clock.elapsed() / 1000;
     print(m_out,
         QStringLiteral(
-            "velmora-batch: %1%2 saved, %3 replaced, %4 kept-larger, %5 skipped-exists, %6 failed; "
-            "in %7, out %8, %9\n")
+            "velmora-batch: %1%2 saved, %3 replaced, %4 kept-larger, %5 skipped-exists, %6 skipped, "
+            "%7 failed; in %8, out %9, %10\n")
             .arg(stopped ? QStringLiteral("stopped; ") : QString())
             .arg(m_counts[int(SaveStatus::Saved)])
             .arg(m_counts[int(SaveStatus::Replaced)])
             .arg(m_counts[int(SaveStatus::KeptLarger)])
             .arg(m_counts[int(SaveStatus::SkippedExisting)])
+            .arg(m_counts[int(SaveStatus::Skipped)])
             .arg(m_counts[int(SaveStatus::Failed)])
             .arg(sizeText(m_bytesIn), sizeText(m_bytesOut), durationText(seconds)));
+    if (!m_notSaved.isEmpty())
+        print(m_out,
+            QStringLiteral("Not saved:\n") + notSavedList(m_notSaved, kNamesPerGroup, m_fullListNote)
+                + QLatin1Char('\n'));
 }
 
 QString BatchProgress::barLine() const

@@ -3,6 +3,7 @@
 #include "engine/save/SaveReport.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QTimer>
 #include <cstdio>
@@ -26,7 +27,10 @@ public:
 
     void begin(int files, qint64 bytes, int alreadyDone);
     void fileDone(const RowSaveOutcome& outcome);
+    // Ends with the counts, then every file not saved, grouped by reason (20
+    // names a group at most, then `fullListNote` after "and N more").
     void end(bool stopped);
+    void setFullListNote(const QString& note) { m_fullListNote = note; }
 
 private:
     void drawBar();
@@ -43,6 +47,8 @@ private:
     qint64 m_bytesIn = 0;
     qint64 m_bytesOut = 0;
     int m_counts[int(SaveStatus::Failed) + 1] = {}; // by status; nothing saved counts as failed
+    QList<RowSaveOutcome> m_notSaved;
+    QString m_fullListNote;
 };
 
 // "1.2 MB", "340 kB", "12 B" (powers of 1000).

@@ -51,6 +51,8 @@ QString statusText(SaveStatus status)
         return QStringLiteral("kept-larger");
     case SaveStatus::SkippedExisting:
         return QStringLiteral("skipped-exists");
+    case SaveStatus::Skipped:
+        return QStringLiteral("skipped");
     case SaveStatus::NotReduced:
     case SaveStatus::Failed:
         break;

@@ -38,7 +38,7 @@ private:
 };
 
 // The report's word for a status: "saved", "replaced", "kept-larger",
-// "skipped-exists", "failed" (a file with nothing to save failed too).
+// "skipped-exists", "skipped", "failed" (a file with nothing to save failed too).
 QString statusText(SaveStatus status);
 // A file with this status needs no further run (a later run skips it).
 bool isDoneStatus(const QString& text);

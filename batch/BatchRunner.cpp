@@ -31,7 +31,8 @@ QString conversionFailure(const ResultRow& row)
     return QStringLiteral("the converter wrote no file (exit code %1)").arg(row.exitCode);
 }
 
-RowSaveOutcome notSaved(const ResultRow& row, SaveStatus status, const QString& reason)
+RowSaveOutcome notSaved(
+    const ResultRow& row, SaveStatus status, const QString& reason, const QString& group = QString())
 {
     RowSaveOutcome outcome;
     outcome.inputPath = row.inputPath;
@@ -39,6 +40,7 @@ RowSaveOutcome notSaved(const ResultRow& row, SaveStatus status, const QString& 
     outcome.bytesAfter = row.bytesAfter;
     outcome.status = status;
     outcome.reason = reason;
+    outcome.group = group;
     return outcome;
 }
 
@@ -111,7 +113,11 @@ std::optional<QString> BatchRunner::refusal(const ResultRow& row)
 void BatchRunner::fileFinished(const ResultRow& row)
 {
     if (row.state == RowState::Skipped) {
-        record(m_refused.take(row.inputPath));
+        // Refused by refusal(), or a second name of a file the run has already.
+        record(m_refused.contains(row.inputPath)
+                ? m_refused.take(row.inputPath)
+                : notSaved(row, SaveStatus::Skipped, row.failureReason,
+                    QStringLiteral("a second name of a file already taken")));
         return;
     }
     // A Ctrl-C on the terminal reaches the converters too; one that ended by
@@ -128,18 +134,20 @@ void BatchRunner::fileFinished(const ResultRow& row)
 RowSaveOutcome BatchRunner::placed(const ResultRow& row) const
 {
     if (!row.reduced())
-        return notSaved(row, SaveStatus::Failed, conversionFailure(row));
+        return notSaved(row, SaveStatus::Failed, conversionFailure(row), QStringLiteral("not reduced"));
     const QString destination = m_inputs.destinations.value(row.inputPath);
-    const QString folder = folderPart(destination);
-    if (m_options.placement == Placement::Into && !QDir().mkpath(folder))
-        return notSaved(row, SaveStatus::Failed, QStringLiteral("cannot create the folder %1").arg(folder));
     // Only --replace ever writes over an original.
     const OverInput overInput
         = m_options.placement == Placement::Replace ? OverInput::ReplaceWhenSmaller : OverInput::Refuse;
-    const RowSaveOutcome saved = carryOut(planOne(row, destination, overInput), false);
+    PlannedSave item = planOne(row, destination, overInput);
+    // Under --into the mirrored folders are made below DIR, none reached through a link.
+    if (m_options.placement == Placement::Into)
+        item.root = absoluteClean(m_options.intoFolder);
+    item.keepTimes = m_options.keepTimes;
+    const RowSaveOutcome saved = carryOut(item, false);
     if (saved.status == SaveStatus::NotReduced)
         return notSaved(row, SaveStatus::Failed, QStringLiteral("the reduced file is missing"));
-    return notSaved(row, saved.status, saved.reason);
+    return notSaved(row, saved.status, saved.reason, saved.group);
 }
 
 void BatchRunner::record(const RowSaveOutcome& outcome)

@@ -63,6 +63,8 @@ int main(int argc, char* argv[])
     // Progress into a closed pipe must not end the run half-way.
     std::signal(SIGPIPE, SIG_IGN);
     BatchProgress progress(BatchProgress::styleForOutput(options.quiet, STDERR_FILENO), stderr);
+    progress.setFullListNote(options.reportPath.isEmpty() ? QStringLiteral(" (--report FILE lists them all)")
+                                                          : QStringLiteral(" (the report lists them all)"));
     BatchRunner runner(options, std::move(work), report, progress);
     if (!runner.prepare(QDir::tempPath(), embeddedConverterImage(), error)) {
         std::fprintf(stderr, "velmora-batch: %s\n", error.toLocal8Bit().constData());

@@ -41,6 +41,7 @@ void Reduction::start(const QStringList& inputs, int methodNumber)
     m_inputs = inputs;
     m_method = methodNumber;
     m_rows->clear();
+    m_namesTaken.clear();
     m_next = 0;
     m_running = true;
     m_draining = false;
@@ -63,6 +64,7 @@ void Reduction::startFile(int index)
     row.inputPath = input;
     row.bytesBefore = fileSizeBytes(input);
     row.sizeBefore = FormatFileSize(row.bytesBefore);
+    row.inputIdentity = FileIdentity::of(input);
     if (!admitted(index, row))
         return;
     showProgressFor(index);
@@ -90,13 +92,32 @@ void Reduction::startFile(int index)
     job->start();
 }
 
+// The first name of a file already in this run, if the row's file is one.
+std::optional<QString> Reduction::earlierName(const ResultRow& row)
+{
+    if (!row.inputIdentity.valid)
+        return std::nullopt;
+    const auto key = qMakePair(quint64(row.inputIdentity.device), quint64(row.inputIdentity.inode));
+    const auto found = m_namesTaken.constFind(key);
+    if (found == m_namesTaken.constEnd()) {
+        m_namesTaken.insert(key, row.inputPath);
+        return std::nullopt;
+    }
+    return *found;
+}
+
 bool Reduction::admitted(int index, ResultRow& row)
 {
-    const std::optional<QString> refusal = m_admission ? m_admission(row) : std::nullopt;
+    std::optional<QString> refusal;
+    if (const std::optional<QString> first = earlierName(row))
+        refusal = QStringLiteral("the same file as %1").arg(*first);
+    else if (m_admission)
+        refusal = m_admission(row);
     if (!refusal)
         return true;
     row.state = RowState::Skipped;
     row.failureReason = *refusal;
+    row.sizeAfter = QStringLiteral("Skipped");
     m_rows->append(row);
     emit rowAdded(index, row);
     emit fileFinished(index, row);

@@ -3,8 +3,10 @@
 #include "engine/run/ResultRow.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -27,7 +29,9 @@ class Reduction : public QObject {
     Q_OBJECT
 public:
     // Asked before a file's converter starts: a reason to leave the file
-    // unconverted (its row ends as Skipped), or nothing to convert it.
+    // unconverted (its row ends as Skipped), or nothing to convert it. A file
+    // the run has already under another name (the same device and inode) is
+    // skipped before this is asked: "the same file as NAME".
     using Admission = std::function<std::optional<QString>(const ResultRow& row)>;
 
     // `ticks` drives the wait counter (a 100 ms timer when none is given).
@@ -77,6 +81,7 @@ private:
 
     void startMore();
     void startFile(int index);
+    std::optional<QString> earlierName(const ResultRow& row);
     bool admitted(int index, ResultRow& row);
     void showProgressFor(int index);
     void converterDone(int index, const ConversionOutcome& outcome);
@@ -89,6 +94,7 @@ private:
     Admission m_admission;
     QStringList m_inputs;
     std::shared_ptr<RunRows> m_rows;
+    QHash<QPair<quint64, quint64>, QString> m_namesTaken; // device and inode -> the first name
     QList<Running> m_runningFiles;
     int m_method = 0;
     int m_next = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/FileIdentity.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -9,7 +11,8 @@ enum class RowState {
     Reduced, // the converter wrote the reduced file
     Failed, // the converter wrote nothing (the reason says why)
     Stopped, // the run was stopped before this file was done
-    Skipped, // the caller chose not to convert it (the reason says why)
+    Skipped, // not converted: the caller refused it, or it is a file the run has already (the reason says
+             // why)
 };
 
 // One row of the results: an input file of the run and what became of it.
@@ -23,6 +26,9 @@ struct ResultRow {
     qint64 bytesAfter = -1;
     int exitCode = 0; // the converter's exit code; -1 when it ended abnormally
     QString failureReason; // the converter's one-line reason when nothing was written
+    // The input as it was when its converter started: a save goes ahead only
+    // while the input is still exactly that file.
+    FileIdentity inputIdentity;
 
     bool reduced() const { return state == RowState::Reduced; }
     bool done() const { return state != RowState::Converting; }

@@ -1,7 +1,11 @@
 #include "engine/save/SafeWrite.h"
 
+#include "fs/FileDescriptor.h"
+#include "fs/FolderBeneath.h"
+#include "fs/PathHelpers.h"
+
 #include <QFile>
-#include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +17,7 @@
 namespace {
 
 constexpr size_t kChunkBytes = 1 << 20;
+constexpr int kNameAttempts = 100;
 
 WriteResult failed(WriteFailure failure, const QString& detail = QString())
 {
@@ -23,32 +28,6 @@ WriteResult failedWithError(int error)
 {
     return failed(failureForError(error), QString::fromLocal8Bit(std::strerror(error)));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now and reports the error a delayed write may bring up.
-    int closeNow()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
 
 bool writeAll(int fd, const char* data, size_t size)
 {
@@ -88,30 +67,69 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-void syncFolder(const QByteArray& folder)
+// A new, empty, private file in the folder, with its name.
+FileDescriptor createTemporary(int folder, QByteArray& name)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        name = ".velmora-save-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd
+            = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return FileDescriptor(fd);
     }
+    errno = EEXIST;
+    return FileDescriptor();
 }
 
 // Moves the finished temporary file to the destination; 0 or an errno.
-int moveIntoPlace(const QByteArray& temporary, const QByteArray& destination, WriteMode mode)
+int moveIntoPlace(int folder, const QByteArray& temporary, const QByteArray& name, WriteMode mode)
 {
     if (mode == WriteMode::Replace)
-        return std::rename(temporary.constData(), destination.constData()) == 0 ? 0 : errno;
-    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, destination.constData(), RENAME_NOREPLACE)
-        == 0)
+        return ::renameat(folder, temporary.constData(), folder, name.constData()) == 0 ? 0 : errno;
+    if (::renameat2(folder, temporary.constData(), folder, name.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // File systems without the no-replace rename: a hard link never replaces either.
-    if (::link(temporary.constData(), destination.constData()) != 0)
+    if (::linkat(folder, temporary.constData(), folder, name.constData(), 0) != 0)
         return errno;
-    ::unlink(temporary.constData());
+    ::unlinkat(folder, temporary.constData(), 0);
     return 0;
+}
+
+// The destination's folder, opened below the request's root.
+FolderBeneath openDestinationFolder(const SafeWriteRequest& request)
+{
+    const QString folder = folderPart(request.destination);
+    const QString root = request.root.isEmpty() ? folder : request.root;
+    QString withSlash = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    if (!folder.startsWith(withSlash) && folder != withSlash)
+        return openFolderBeneath(folder, QString(), false);
+    return openFolderBeneath(root, folder.mid(withSlash.size()), !request.root.isEmpty());
+}
+
+WriteResult folderFailure(const FolderBeneath& opened)
+{
+    if (opened.error == ELOOP && !opened.linkInTheWay.isEmpty())
+        return failed(WriteFailure::LinkInTheWay, opened.linkInTheWay);
+    if (opened.error == ENOENT || opened.error == ENOTDIR)
+        return failed(WriteFailure::FolderMissing);
+    return failedWithError(opened.error);
+}
+
+// Writes the temporary file whole and gives it its attributes; 0 or an errno,
+// or a refusal in `refusal`.
+int fillTemporary(
+    int input, int output, mode_t permissions, const SafeWriteRequest& request, QString& refusal)
+{
+    int error = copyBytes(input, output);
+    if (!error && ::fchmod(output, permissions) != 0)
+        error = errno;
+    if (!error && request.finish)
+        refusal = request.finish(output);
+    if (!error && refusal.isEmpty() && ::fsync(output) != 0)
+        error = errno;
+    return error;
 }
 
 } // namespace
@@ -155,6 +173,10 @@ QString failureText(const WriteResult& result)
         return QStringLiteral("the reduced file is missing");
     case WriteFailure::FolderInTheWay:
         return QStringLiteral("a folder of that name is in the way");
+    case WriteFailure::LinkInTheWay:
+        return QStringLiteral("%1 is a symbolic link; nothing is written through it").arg(result.detail);
+    case WriteFailure::Refused:
+        return result.detail;
     case WriteFailure::Other:
         break;
     }
@@ -164,41 +186,47 @@ QString failureText(const WriteResult& result)
 
 WriteResult writeFileSafely(const QString& source, const QString& destination, WriteMode mode)
 {
-    const QByteArray sourceName = QFile::encodeName(source);
-    const QByteArray destinationName = QFile::encodeName(destination);
-    const QByteArray folder = QFile::encodeName(QFileInfo(destination).absolutePath());
+    SafeWriteRequest request;
+    request.source = source;
+    request.destination = destination;
+    request.mode = mode;
+    return writeFileSafely(request);
+}
+
+WriteResult writeFileSafely(const SafeWriteRequest& request)
+{
     struct stat info;
-    if (::stat(sourceName.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    FileDescriptor input(::open(QFile::encodeName(request.source).constData(), O_RDONLY | O_CLOEXEC));
+    if (!input.isOpen() || ::fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return failed(WriteFailure::SourceMissing);
-    if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return failed(WriteFailure::FolderMissing);
-    const bool exists = ::lstat(destinationName.constData(), &info) == 0;
+    const FolderBeneath folder = openDestinationFolder(request);
+    if (!folder.isOpen())
+        return folderFailure(folder);
+    const int folderFd = folder.folder.get();
+    const QByteArray name = QFile::encodeName(namePart(request.destination));
+    const bool exists = ::fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && S_ISDIR(info.st_mode))
         return failed(WriteFailure::FolderInTheWay);
-    if (exists && mode == WriteMode::NewFileOnly)
+    if (exists && request.mode == WriteMode::NewFileOnly)
         return failed(WriteFailure::Exists);
     const mode_t permissions = exists && S_ISREG(info.st_mode) ? (info.st_mode & 07777) : newFileMode();
 
-    FileDescriptor input(::open(sourceName.constData(), O_RDONLY | O_CLOEXEC));
-    if (input.get() < 0)
+    QByteArray temporary;
+    FileDescriptor output = createTemporary(folderFd, temporary);
+    if (!output.isOpen())
         return failedWithError(errno);
-    QByteArray temporary = folder + "/.velmora-save-XXXXXX";
-    FileDescriptor output(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (output.get() < 0)
-        return failedWithError(errno);
-    int error = copyBytes(input.get(), output.get());
-    if (!error && ::fchmod(output.get(), permissions) != 0)
-        error = errno;
-    if (!error && ::fsync(output.get()) != 0)
-        error = errno;
+    QString refusal;
+    int error = fillTemporary(input.get(), output.get(), permissions, request, refusal);
     if (output.closeNow() != 0 && !error)
         error = errno;
-    if (!error)
-        error = moveIntoPlace(temporary, destinationName, mode);
-    if (error) {
-        ::unlink(temporary.constData());
-        return failedWithError(error);
+    if (!error && refusal.isEmpty() && request.lastCheck)
+        refusal = request.lastCheck(folderFd, name);
+    if (!error && refusal.isEmpty())
+        error = moveIntoPlace(folderFd, temporary, name, request.mode);
+    if (error || !refusal.isEmpty()) {
+        ::unlinkat(folderFd, temporary.constData(), 0);
+        return error ? failedWithError(error) : failed(WriteFailure::Refused, refusal);
     }
-    syncFolder(folder);
+    ::fsync(folderFd);
     return {};
 }

@@ -95,6 +95,7 @@ PlannedSave planOne(const ResultRow& row, const QString& destination, OverInput 
     item.bytesBefore = fileSizeBytes(row.inputPath);
     item.bytesAfter = fileSizeBytes(row.reducedPath);
     item.destination = destination;
+    item.inputIdentity = row.inputIdentity;
     item.action = actionFor(item, overInput);
     return item;
 }

@@ -25,6 +25,9 @@ struct PlannedSave {
     bool numbered = false; // renamed because an earlier row of this save has the same destination
     qint64 bytesBefore = -1; // the input file, measured now
     qint64 bytesAfter = -1; // the reduced file, measured now
+    FileIdentity inputIdentity; // the input as its converter read it
+    QString root; // nothing below it is written through a link (see SafeWriteRequest::root)
+    bool keepTimes = false; // the written file gets the input's access and modification times
 };
 
 // Whether a save may write over the row's own input file.

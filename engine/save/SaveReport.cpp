@@ -1,12 +1,16 @@
 #include "engine/save/SaveReport.h"
 
+#include "engine/save/NotSavedList.h"
+
 #include <QStringList>
 
 namespace {
 
+constexpr int kNamesPerGroup = 20;
+
 bool isSaved(SaveStatus status)
 {
-    return status == SaveStatus::Saved || status == SaveStatus::Replaced;
+    return isSavedStatus(status);
 }
 
 QString numberedNote(const QList<RowSaveOutcome>& rows)
@@ -45,14 +49,8 @@ QString SaveReport::messageText() const
     if (allSaved())
         return QStringLiteral("Done.") + numberedNote(rows);
     int withResult = 0;
-    QStringList notSaved;
-    for (const RowSaveOutcome& row : rows) {
-        if (row.status == SaveStatus::NotReduced)
-            continue;
-        ++withResult;
-        if (!isSaved(row.status))
-            notSaved << QStringLiteral("%1: %2").arg(row.inputPath, row.reason);
-    }
+    for (const RowSaveOutcome& row : rows)
+        withResult += row.status == SaveStatus::NotReduced ? 0 : 1;
     return QStringLiteral("Saved %1 of %2 results.\n\nNot saved:\n").arg(savedCount()).arg(withResult)
-        + notSaved.join(QLatin1Char('\n')) + numberedNote(rows);
+        + notSavedList(rows, kNamesPerGroup) + numberedNote(rows);
 }

@@ -12,6 +12,7 @@ enum class SaveStatus {
     Replaced, // replaced the row's own input file
     KeptLarger, // the result is not smaller than the input it would replace
     SkippedExisting, // another file is at the destination and the user chose to skip
+    Skipped, // deliberately left as it is: a link, a file with other names, a second name of one file
     Failed, // not saved: the converter failed, or the write did not complete (destination unchanged)
 };
 
@@ -21,6 +22,7 @@ struct RowSaveOutcome {
     SaveStatus status = SaveStatus::NotReduced;
     QString destination;
     QString reason; // in words, for every status that is not a save
+    QString group; // what kind of reason it is, shared by files kept for the same cause; empty: the reason
     bool numbered = false;
     qint64 bytesBefore = -1; // the input file; -1 when unknown
     qint64 bytesAfter = -1; // the reduced file; -1 when there is none
@@ -39,7 +41,8 @@ struct SaveReport {
     // Every row that has a reduced file was saved.
     bool allSaved() const;
     // "Done." when all were saved; otherwise how many were saved and each row
-    // not saved with its reason. Rows saved under a numbered name are named.
+    // not saved with its reason, grouped by reason (at most 20 names a group).
+    // Rows saved under a numbered name are named.
     QString messageText() const;
 };
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -338,16 +339,48 @@ private slots:
         QCOMPARE(fileFinished.size(), 1);
     }
 
+    // One file under several names (a path twice, a link, a hard link) is
+    // converted once; every later name is skipped and says which name it repeats.
+    void oneFileUnderTwoNamesIsConvertedOnce()
+    {
+        QTemporaryDir temp;
+        const QString log = temp.filePath(QStringLiteral("calls.log"));
+        const QString input = temp.filePath(QStringLiteral("scan.tif"));
+        const QString symbolic = temp.filePath(QStringLiteral("link.tif"));
+        const QString hard = temp.filePath(QStringLiteral("hard.tif"));
+        const QString other = temp.filePath(QStringLiteral("other.tif"));
+        writeFile(input, "1234");
+        writeFile(other, "5678");
+        QVERIFY(QFile::link(input, symbolic));
+        QCOMPARE(::link(QFile::encodeName(input).constData(), QFile::encodeName(hard).constData()), 0);
+        Reduction service(2);
+        QSignalSpy finished(&service, &Reduction::finished);
+        service.deployConverter(temp.path(), copyingConverter(log));
+        service.start({ input, symbolic, other, hard, input }, 5);
+        QVERIFY(finished.wait(10000));
+        const QList<ResultRow> rows = service.rows();
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.at(0).state, RowState::Reduced);
+        QCOMPARE(rows.at(2).state, RowState::Reduced);
+        for (const int index : { 1, 3, 4 }) {
+            QCOMPARE(rows.at(index).state, RowState::Skipped);
+            QCOMPARE(rows.at(index).failureReason, QStringLiteral("the same file as ") + input);
+        }
+        QCOMPARE(QString::fromUtf8(readAll(log)).trimmed().split(QLatin1Char('\n')).size(), 2);
+    }
+
     void converterThatCannotBeWrittenFailsEveryRow()
     {
         QTemporaryDir temp;
         const QString input = temp.filePath(QStringLiteral("one.tif"));
+        const QString other = temp.filePath(QStringLiteral("two.tif"));
         writeFile(input, "1234");
+        writeFile(other, "5678");
         Reduction service;
         QSignalSpy finished(&service, &Reduction::finished);
         QVERIFY_THROWS_EXCEPTION(AppError,
             service.deployConverter(temp.filePath(QStringLiteral("no such folder")), "#!/bin/sh\n"));
-        service.start({ input, input }, 2);
+        service.start({ input, other }, 2);
         QVERIFY(finished.wait(10000));
         QCOMPARE(service.rows().size(), 2);
         for (const ResultRow& row : service.rows()) {

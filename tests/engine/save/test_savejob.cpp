@@ -27,6 +27,7 @@ ResultRow row(const QString& input, const QString& reduced)
     result.inputPath = input;
     result.reducedPath = reduced;
     result.state = QFileInfo::exists(reduced) ? RowState::Reduced : RowState::Failed;
+    result.inputIdentity = FileIdentity::of(input); // as a run records it when the converter starts
     return result;
 }
 
