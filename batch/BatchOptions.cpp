@@ -1,6 +1,7 @@
 #include "batch/BatchOptions.h"
 
 #include "engine/run/MethodTable.h"
+#include "fs/NameBytes.h"
 
 namespace {
 
@@ -110,6 +111,23 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs
     }
     if (parsed.error.isEmpty() && !parsed.showHelp && parsed.options.paths.isEmpty())
         parsed.error = QStringLiteral("no PATH given");
+    return parsed;
+}
+
+ParsedCommandLine parseCommandLineBytes(const QList<QByteArray>& arguments, int defaultJobs)
+{
+    QStringList texts;
+    QHash<QString, QByteArray> undecodable;
+    for (const QByteArray& argument : arguments) {
+        texts << displayName(argument);
+        if (!nameSurvivesDecoding(argument))
+            undecodable.insert(texts.last(), argument);
+    }
+    ParsedCommandLine parsed = parseCommandLine(texts, defaultJobs);
+    for (const QString& path : std::as_const(parsed.options.paths)) {
+        if (undecodable.contains(path))
+            parsed.options.undecodablePaths.insert(path, undecodable.value(path));
+    }
     return parsed;
 }
 

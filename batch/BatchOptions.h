@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +22,8 @@ struct BatchOptions {
     int jobs = 1;
     bool quiet = false;
     QStringList paths;
+    // The PATHs whose bytes are not valid UTF-8, each as displayName shows it, with its bytes.
+    QHash<QString, QByteArray> undecodablePaths;
 };
 
 struct ParsedCommandLine {
@@ -30,5 +35,8 @@ struct ParsedCommandLine {
 // The arguments after the program name. --opt VALUE and --opt=VALUE are both
 // taken; "--" ends the options.
 ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs);
+// The same from the arguments' bytes: each is decoded as displayName shows it, and the PATHs among
+// them whose bytes are not valid UTF-8 are kept in undecodablePaths.
+ParsedCommandLine parseCommandLineBytes(const QList<QByteArray>& arguments, int defaultJobs);
 
 QString usageText();

@@ -35,8 +35,11 @@ int cannotStart(const QString& message)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const ParsedCommandLine parsed
-        = parseCommandLine(QCoreApplication::arguments().mid(1), qMax(1, QThread::idealThreadCount()));
+    // The bytes themselves: a PATH that is not valid UTF-8 gets its own failed row.
+    QList<QByteArray> arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments << QByteArray(argv[index]);
+    const ParsedCommandLine parsed = parseCommandLineBytes(arguments, qMax(1, QThread::idealThreadCount()));
     if (!parsed.error.isEmpty())
         return usageError(parsed.error);
     if (parsed.showHelp) {

@@ -39,6 +39,20 @@ TEST(BatchUnits, DefaultsAndValues)
     EXPECT_EQ(set.options.paths, QStringList({ "--odd-name" }));
 }
 
+TEST(BatchUnits, PathBytesThatAreNotUtf8AreKeptWithTheirShownName)
+{
+    const QByteArray bad("in/a\xFF.tif");
+    const ParsedCommandLine parsed
+        = parseCommandLineBytes({ "--report", "r\xFE.csv", "--", bad, "in/ok.tif", "-\xFD" }, 2);
+    ASSERT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.options.paths, QStringList({ "in/a\\xFF.tif", "in/ok.tif", "-\\xFD" }));
+    EXPECT_EQ(parsed.options.reportPath, "r\\xFE.csv");
+    // Only PATHs are listed, each with its own bytes.
+    ASSERT_EQ(parsed.options.undecodablePaths.size(), 2);
+    EXPECT_EQ(parsed.options.undecodablePaths.value("in/a\\xFF.tif"), bad);
+    EXPECT_EQ(parsed.options.undecodablePaths.value("-\\xFD"), QByteArray("-\xFD"));
+}
+
 TEST(BatchUnits, CsvFieldsAreQuotedOnlyWhenNeeded)
 {
     const struct {
