@@ -123,6 +123,28 @@ TEST(BatchUnits, ReportResumesFromDoneRowsAndDropsARowCutShort)
     EXPECT_EQ(rows.last(), QStringList({ "/a/new.tif", "7", "3", "replaced", "" }));
 }
 
+TEST(BatchUnits, ASecondOpenOfALockedReportIsRefusedAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.csv");
+    BatchReport first;
+    QString error;
+    ASSERT_TRUE(first.open(path, error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+
+    BatchReport second;
+    EXPECT_FALSE(second.open(path, error));
+    EXPECT_EQ(error, "the report is in use by another run: " + path);
+    ASSERT_TRUE(file.seek(0));
+    EXPECT_EQ(file.readAll(), before);
+
+    first.close();
+    BatchReport third;
+    EXPECT_TRUE(third.open(path, error)) << "the lock goes with the run: " << error.toStdString();
+}
+
 TEST(BatchUnits, ReportWordsForTheOneStatusType)
 {
     EXPECT_EQ(statusText(SaveStatus::Saved), "saved");
