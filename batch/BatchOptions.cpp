@@ -157,6 +157,6 @@ QString usageText()
         "Statuses: saved, replaced, kept-larger, skipped-exists, failed.\n"
         "Exit status: 0 when no file failed, 1 when any failed, 2 on a usage error or\n"
         "when the run cannot start (unusable report or one in use by another run, two\n"
-        "inputs for one output),\n"
+        "inputs for one output, no room for the converter in the temporary folder),\n"
         "128 + the signal number when stopped (130 for Ctrl-C, 143 for SIGTERM).\n");
 }

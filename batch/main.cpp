@@ -67,10 +67,8 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
     BatchProgress progress(BatchProgress::styleForOutput(options.quiet, STDERR_FILENO), stderr);
     BatchRunner runner(options, std::move(work), report, progress);
-    if (!runner.prepare(QDir::tempPath(), embeddedConverterImage(), error)) {
-        std::fprintf(stderr, "velmora-batch: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
+    if (!runner.prepare(QDir::tempPath(), embeddedConverterImage(), error))
+        return cannotStart(error);
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &runner, &BatchRunner::stop);
     QObject::connect(&runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
     runner.start(alreadyDone);
