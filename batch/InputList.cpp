@@ -89,8 +89,8 @@ private:
         return QStringLiteral("the folder name is not valid UTF-8; its files were not reduced");
     }
 
-    // The command line's walk: depth first, names sorted, odd names walked into, a report row for
-    // each folder that cannot be read, the output folder never read.
+    // The command line's walk: depth first, names sorted, a report row for each folder whose name is
+    // not valid UTF-8 or that cannot be read, other odd names walked into, the output folder never read.
     void scanFolder(const QString& folder, const QString& root)
     {
         FolderWalk walk;
