@@ -1,6 +1,7 @@
 #include "batch/BatchOptions.h"
 
 #include "engine/run/MethodTable.h"
+#include "fs/NameBytes.h"
 
 namespace {
 
@@ -115,6 +116,23 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs
     return parsed;
 }
 
+ParsedCommandLine parseCommandLineBytes(const QList<QByteArray>& arguments, int defaultJobs)
+{
+    QStringList texts;
+    QHash<QString, QByteArray> undecodable;
+    for (const QByteArray& argument : arguments) {
+        texts << displayName(argument);
+        if (!nameSurvivesDecoding(argument))
+            undecodable.insert(texts.last(), argument);
+    }
+    ParsedCommandLine parsed = parseCommandLine(texts, defaultJobs);
+    for (const QString& path : std::as_const(parsed.options.paths)) {
+        if (undecodable.contains(path))
+            parsed.options.undecodablePaths.insert(path, undecodable.value(path));
+    }
+    return parsed;
+}
+
 QString usageText()
 {
     return QStringLiteral(
@@ -151,6 +169,7 @@ QString usageText()
         "\n"
         "Statuses: saved, replaced, kept-larger, skipped-exists, skipped, failed.\n"
         "Exit status: 0 when no file failed, 1 when any failed, 2 on a usage error or\n"
-        "when the run cannot start (unusable report, two inputs for one output),\n"
+        "when the run cannot start (unusable report or one in use by another run, two\n"
+        "inputs for one output, no room for the converter in the temporary folder),\n"
         "128 + the signal number when stopped (130 for Ctrl-C, 143 for SIGTERM).\n");
 }

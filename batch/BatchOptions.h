@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +23,8 @@ struct BatchOptions {
     bool quiet = false;
     bool keepTimes = false; // the written file gets the original's access and modification times
     QStringList paths;
+    // The PATHs whose bytes are not valid UTF-8, each as displayName shows it, with its bytes.
+    QHash<QString, QByteArray> undecodablePaths;
 };
 
 struct ParsedCommandLine {
@@ -31,5 +36,8 @@ struct ParsedCommandLine {
 // The arguments after the program name. --opt VALUE and --opt=VALUE are both
 // taken; "--" ends the options.
 ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs);
+// The same from the arguments' bytes: each is decoded as displayName shows it, and the PATHs among
+// them whose bytes are not valid UTF-8 are kept in undecodablePaths.
+ParsedCommandLine parseCommandLineBytes(const QList<QByteArray>& arguments, int defaultJobs);
 
 QString usageText();

@@ -1,11 +1,13 @@
 #include "batch/BatchReport.h"
 
 #include "batch/CsvText.h"
+#include "fs/RawFileIo.h"
 
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -15,22 +17,6 @@ constexpr int kColumns = 5;
 QString sizeField(qint64 bytes)
 {
     return bytes < 0 ? QString() : QString::number(bytes);
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
 }
 
 QString systemText()
@@ -79,16 +65,8 @@ QByteArray BatchReport::header()
         QStringLiteral("bytes_after"), QStringLiteral("status"), QStringLiteral("reason") });
 }
 
-bool BatchReport::readExisting(const QString& path, QString& error)
+bool BatchReport::readRows(const QByteArray& text, const QString& path, QString& error)
 {
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read the report %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    const QByteArray text = file.readAll();
     if (text.isEmpty())
         return true;
     if (!text.startsWith(header())) {
@@ -105,21 +83,45 @@ bool BatchReport::readExisting(const QString& path, QString& error)
     return true;
 }
 
+bool BatchReport::lock(const QString& path, QString& error)
+{
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (errno == EWOULDBLOCK)
+        error = QStringLiteral("the report is in use by another run: %1").arg(path);
+    else
+        error = QStringLiteral("cannot lock the report %1: %2").arg(path, systemText());
+    return false;
+}
+
 bool BatchReport::open(const QString& path, QString& error)
 {
-    if (!readExisting(path, error))
-        return false;
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // Opened without truncating and locked before anything is read or written, so a second run on
+    // the same report stops here and leaves the first run's rows alone.
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (m_fd < 0) {
         error = QStringLiteral("cannot write the report %1: %2").arg(path, systemText());
         return false;
     }
+    if (!lock(path, error)) {
+        dropWithoutWriting();
+        return false;
+    }
+    QByteArray text;
+    if (!readAllBytes(m_fd, text)) {
+        error = QStringLiteral("cannot read the report %1: %2").arg(path, systemText());
+        dropWithoutWriting();
+        return false;
+    }
+    if (!readRows(text, path, error)) {
+        dropWithoutWriting();
+        return false;
+    }
     // A row cut short by a stopped run is dropped, so the next row starts a record.
-    const qsizetype end = ::lseek(m_fd, 0, SEEK_END);
-    const bool cutShort = m_completeBytes >= 0 && end > m_completeBytes;
+    const bool cutShort = m_completeBytes >= 0 && text.size() > m_completeBytes;
     bool written = !cutShort || ::ftruncate(m_fd, m_completeBytes) == 0;
-    if (written && end == 0)
-        written = writeAll(m_fd, header());
+    if (written && text.isEmpty())
+        written = writeAllBytes(m_fd, header());
     if (!written) {
         error = QStringLiteral("cannot write the report %1: %2").arg(path, systemText());
         close();
@@ -133,9 +135,15 @@ bool BatchReport::append(const RowSaveOutcome& outcome)
     if (m_fd < 0)
         return true;
     // One write per row: with O_APPEND a row is never split by another writer.
-    return writeAll(m_fd,
+    return writeAllBytes(m_fd,
         CsvText::record({ outcome.inputPath, sizeField(outcome.bytesBefore), sizeField(outcome.bytesAfter),
             statusText(outcome.status), outcome.reason }));
+}
+
+void BatchReport::dropWithoutWriting()
+{
+    ::close(m_fd); // the lock goes with the descriptor
+    m_fd = -1;
 }
 
 void BatchReport::close()

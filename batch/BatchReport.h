@@ -8,7 +8,8 @@
 // The CSV report of a run: one row per file, appended and handed to the system
 // as each file ends, so a run cut short leaves a true report. An existing
 // report is read first: the files it lists as done are the ones a resumed run
-// skips.
+// skips. The report stays locked (flock) from open until close, so only one
+// run at a time writes it.
 class BatchReport {
 public:
     BatchReport() = default;
@@ -16,9 +17,10 @@ public:
     BatchReport(const BatchReport&) = delete;
     BatchReport& operator=(const BatchReport&) = delete;
 
-    // Opens `path` for appending, writing the header into a new or empty file.
-    // False with the reason in `error` when it cannot be read or written, or
-    // when an existing file is not such a report.
+    // Opens and locks `path` for appending, writing the header into a new or
+    // empty file. False with the reason in `error` when it cannot be read or
+    // written, when another run holds it, or when an existing file is not such
+    // a report; an existing file is then left as it was.
     bool open(const QString& path, QString& error);
     const QSet<QString>& donePaths() const { return m_done; }
 
@@ -30,7 +32,9 @@ public:
     static QByteArray header();
 
 private:
-    bool readExisting(const QString& path, QString& error);
+    bool lock(const QString& path, QString& error);
+    bool readRows(const QByteArray& text, const QString& path, QString& error);
+    void dropWithoutWriting();
 
     int m_fd = -1;
     QSet<QString> m_done;

@@ -2,6 +2,7 @@
 
 #include "engine/save/SaveRules.h"
 #include "fs/FolderWalk.h"
+#include "fs/NameBytes.h"
 #include "fs/PathHelpers.h"
 #include "fs/SystemError.h"
 
@@ -47,6 +48,11 @@ public:
     void addPath(const QString& given)
     {
         const QString path = absoluteClean(given);
+        const auto raw = m_options.undecodablePaths.constFind(given);
+        if (raw != m_options.undecodablePaths.constEnd()) {
+            addUndecodablePath(path, raw.value());
+            return;
+        }
         struct stat info;
         if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
             addProblem(path, QStringLiteral("no such file or folder"));
@@ -63,8 +69,28 @@ public:
     InputList take() { return std::move(m_list); }
 
 private:
-    // The command line's walk: depth first, names sorted, odd names walked into, a report row for
-    // each folder that cannot be read, the output folder never read.
+    // A PATH whose bytes do not survive decoding: neither it nor what is in it can be converted.
+    void addUndecodablePath(const QString& path, const QByteArray& raw)
+    {
+        struct stat info;
+        if (::stat(raw.constData(), &info) != 0)
+            addProblem(path, QStringLiteral("no such file or folder"));
+        else
+            addProblem(path, S_ISDIR(info.st_mode) ? undecodableFolderReason() : undecodableFileReason());
+    }
+
+    static QString undecodableFileReason()
+    {
+        return QStringLiteral("the name is not valid UTF-8; rename the file to reduce it");
+    }
+
+    static QString undecodableFolderReason()
+    {
+        return QStringLiteral("the folder name is not valid UTF-8; its files were not reduced");
+    }
+
+    // The command line's walk: depth first, names sorted, a report row for each folder whose name is
+    // not valid UTF-8 or that cannot be read, other odd names walked into, the output folder never read.
     void scanFolder(const QString& folder, const QString& root)
     {
         FolderWalk walk;
@@ -75,6 +101,9 @@ private:
             addProblem(withoutSlash(path),
                 QStringLiteral("cannot read the folder: ") + systemErrorText(errorNumber).toLower());
             return Unreadable::Keep;
+        };
+        walk.undecodableFolder = [this](const QString& parent, const QByteArray& name) {
+            addProblem(parent + displayName(name), undecodableFolderReason());
         };
         walk.files = [this, &root](const QString& path, const QList<QByteArray>& names) {
             addFolderFiles(withoutSlash(path), root, names);
@@ -92,18 +121,20 @@ private:
         QSet<QString> earlierResults;
         if (m_options.placement == Placement::Beside) {
             for (const QByteArray& name : names)
-                earlierResults.insert(SaveRules::outputName(QFile::decodeName(name), SaveNaming::Reduced));
+                earlierResults.insert(SaveRules::outputName(displayName(name), SaveNaming::Reduced));
         }
         for (const QByteArray& name : names) {
-            const QString text = QFile::decodeName(name);
+            const QString text = displayName(name);
             if (!hasWantedExtension(text) || earlierResults.contains(text))
                 continue;
-            const QString path = joined(folder, name);
+            // Stated by its raw bytes: the text of a name that does not survive decoding names no file.
             struct stat info;
-            if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            const QByteArray rawPath = QFile::encodeName(folder) + '/' + name;
+            if (::stat(rawPath.constData(), &info) != 0 || !S_ISREG(info.st_mode))
                 continue;
-            if (QFile::encodeName(text) != name)
-                addProblem(path, QStringLiteral("the name is not valid in the system's encoding"));
+            const QString path = cleanPath(folder + QLatin1Char('/') + text);
+            if (!nameSurvivesDecoding(name))
+                addProblem(path, undecodableFileReason());
             else
                 addFile(path, root, info.st_size);
         }
@@ -113,11 +144,6 @@ private:
     {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         return dot > 0 && m_options.extensions.contains(name.mid(dot + 1).toLower());
-    }
-
-    static QString joined(const QString& folder, const QByteArray& name)
-    {
-        return cleanPath(folder + QLatin1Char('/') + QFile::decodeName(name));
     }
 
     QString destinationFor(const QString& path, const QString& root) const

@@ -25,7 +25,9 @@ struct InputList {
 // the placement. A file given by name is taken whatever its extension; in
 // folders only the wanted extensions count. Beside the originals, files that
 // are results of an earlier run (NAME-reduced.EXT next to NAME.EXT) are left
-// out, and with --into the output folder is never scanned.
+// out, and with --into the output folder is never scanned. A file or folder
+// whose name is not valid UTF-8 is listed with a problem, its name escaped by
+// displayName.
 InputList collectInputs(const BatchOptions& options);
 
 // The path as the report names it: absolute against the working folder, clean.

@@ -35,8 +35,11 @@ int cannotStart(const QString& message)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const ParsedCommandLine parsed
-        = parseCommandLine(QCoreApplication::arguments().mid(1), qMax(1, QThread::idealThreadCount()));
+    // The bytes themselves: a PATH that is not valid UTF-8 gets its own failed row.
+    QList<QByteArray> arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments << QByteArray(argv[index]);
+    const ParsedCommandLine parsed = parseCommandLineBytes(arguments, qMax(1, QThread::idealThreadCount()));
     if (!parsed.error.isEmpty())
         return usageError(parsed.error);
     if (parsed.showHelp) {
@@ -66,10 +69,8 @@ int main(int argc, char* argv[])
     progress.setFullListNote(options.reportPath.isEmpty() ? QStringLiteral(" (--report FILE lists them all)")
                                                           : QStringLiteral(" (the report lists them all)"));
     BatchRunner runner(options, std::move(work), report, progress);
-    if (!runner.prepare(QDir::tempPath(), embeddedConverterImage(), error)) {
-        std::fprintf(stderr, "velmora-batch: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
+    if (!runner.prepare(QDir::tempPath(), embeddedConverterImage(), error))
+        return cannotStart(error);
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &runner, &BatchRunner::stop);
     QObject::connect(&runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
     runner.start(alreadyDone);

@@ -1,6 +1,7 @@
 #include "fs/FolderWalk.h"
 
 #include "fs/FolderScan.h"
+#include "fs/NameBytes.h"
 
 #include <QFile>
 #include <algorithm>
@@ -120,7 +121,10 @@ private:
         }
         for (const QByteArray& raw : std::as_const(entries.folders)) {
             QString name;
-            if (decodeUsableName(raw, name) || m_walk.oddNames == OddNames::WalkInto)
+            const bool usable = decodeUsableName(raw, name);
+            if (!usable && m_walk.undecodableFolder && !nameSurvivesDecoding(raw))
+                m_walk.undecodableFolder(folder, raw);
+            else if (usable || m_walk.oddNames == OddNames::WalkInto)
                 below.append(folder + name + QLatin1Char('/'));
         }
         Unreadable kept = Unreadable::Keep;

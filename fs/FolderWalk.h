@@ -36,6 +36,10 @@ struct FolderWalk {
     std::function<bool(const QString& folder)> shouldRead;
     // Called once for a folder whose reading failed, with the errno value, before its files.
     std::function<Unreadable(const QString& folder, int errorNumber)> unreadable;
+    // When set: called with the parent folder and the raw name of each subfolder whose name does not
+    // survive decoding (see nameSurvivesDecoding), which is then not walked into, whatever oddNames
+    // says; a QString path cannot reach it. Called before the parent folder's files.
+    std::function<void(const QString& folder, const QByteArray& name)> undecodableFolder;
     // The raw names of the entries of a folder that are not folders (links included).
     std::function<void(const QString& folder, const QList<QByteArray>& files)> files;
 };

@@ -2,13 +2,17 @@
 
 #include "engine/run/ReducedName.h"
 #include "fs/FolderWalk.h"
+#include "fs/RawFileIo.h"
+#include "fs/SystemError.h"
 #include "platform/AppError.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,15 +85,17 @@ QStringList fileNames(const QString& folder)
 
 RunFolder::RunFolder(const QString& tempFolder)
 {
-    QTemporaryDir dir(tempFolder + QLatin1Char('/') + namePrefix() + QStringLiteral("XXXXXX"));
-    if (!dir.isValid())
-        throw AppError(("Cannot create the run folder: " + dir.errorString()).toStdString());
-    dir.setAutoRemove(false);
-    m_path = dir.path();
+    // mkdtemp makes the folder with mode 0700 and leaves errno to name the reason of a failure.
+    QByteArray pattern = QFile::encodeName(withSlash(tempFolder) + namePrefix() + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
+        throw AppError(QStringLiteral("Cannot create the run folder in %1: %2")
+                           .arg(tempFolder, systemErrorText(errno))
+                           .toStdString());
+    m_path = QFile::decodeName(pattern);
     m_lock = lockFor(m_path);
     if (!m_lock->tryLock(0)) {
         QDir(m_path).removeRecursively();
-        throw AppError("Cannot lock the run folder.");
+        throw AppError(QStringLiteral("Cannot lock the run folder %1.").arg(m_path).toStdString());
     }
 }
 
@@ -112,14 +118,30 @@ void RunFolder::deployConverter(const QByteArray& image) const
 {
     if (image.isEmpty())
         throw AppError("The converter is missing from the program.");
-    QFile file(converterPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(("Cannot write the converter: " + file.errorString()).toStdString());
-    const bool written = file.write(image) == image.size() && file.flush();
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!written)
-        throw AppError(("Cannot write the converter: " + file.errorString()).toStdString());
+    // Written with the system's calls: they keep errno, so a full disk is named as such.
+    const QByteArray target = QFile::encodeName(converterPath());
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRWXU);
+    if (fd < 0)
+        throw cannotWriteConverter(errno);
+    bool written = writeAllBytes(fd, image) && ::fsync(fd) == 0;
+    int failure = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        failure = errno;
+    }
+    if (!written) {
+        ::unlink(target.constData());
+        throw cannotWriteConverter(failure);
+    }
+    // A file left from before keeps its own mode through O_TRUNC.
+    ::chmod(target.constData(), S_IRWXU);
+}
+
+AppError RunFolder::cannotWriteConverter(int errorNumber) const
+{
+    return AppError(QStringLiteral("Cannot write the converter into %1: %2")
+                        .arg(m_path, systemErrorText(errorNumber))
+                        .toStdString());
 }
 
 void RunFolder::removeConverter() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AppError.h"
+
 #include <QByteArray>
 #include <QLockFile>
 #include <QSet>
@@ -47,6 +49,8 @@ public:
     static int removeStale(const QString& tempFolder);
 
 private:
+    AppError cannotWriteConverter(int errorNumber) const;
+
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
     QSet<QString> m_handedOut;

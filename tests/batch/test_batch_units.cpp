@@ -39,6 +39,20 @@ TEST(BatchUnits, DefaultsAndValues)
     EXPECT_EQ(set.options.paths, QStringList({ "--odd-name" }));
 }
 
+TEST(BatchUnits, PathBytesThatAreNotUtf8AreKeptWithTheirShownName)
+{
+    const QByteArray bad("in/a\xFF.tif");
+    const ParsedCommandLine parsed
+        = parseCommandLineBytes({ "--report", "r\xFE.csv", "--", bad, "in/ok.tif", "-\xFD" }, 2);
+    ASSERT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.options.paths, QStringList({ "in/a\\xFF.tif", "in/ok.tif", "-\\xFD" }));
+    EXPECT_EQ(parsed.options.reportPath, "r\\xFE.csv");
+    // Only PATHs are listed, each with its own bytes.
+    ASSERT_EQ(parsed.options.undecodablePaths.size(), 2);
+    EXPECT_EQ(parsed.options.undecodablePaths.value("in/a\\xFF.tif"), bad);
+    EXPECT_EQ(parsed.options.undecodablePaths.value("-\\xFD"), QByteArray("-\xFD"));
+}
+
 TEST(BatchUnits, CsvFieldsAreQuotedOnlyWhenNeeded)
 {
     const struct {
@@ -107,6 +121,28 @@ TEST(BatchUnits, ReportResumesFromDoneRowsAndDropsARowCutShort)
     const QList<QStringList> rows = CsvText::parse(file.readAll());
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows.last(), QStringList({ "/a/new.tif", "7", "3", "replaced", "" }));
+}
+
+TEST(BatchUnits, ASecondOpenOfALockedReportIsRefusedAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.csv");
+    BatchReport first;
+    QString error;
+    ASSERT_TRUE(first.open(path, error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+
+    BatchReport second;
+    EXPECT_FALSE(second.open(path, error));
+    EXPECT_EQ(error, "the report is in use by another run: " + path);
+    ASSERT_TRUE(file.seek(0));
+    EXPECT_EQ(file.readAll(), before);
+
+    first.close();
+    BatchReport third;
+    EXPECT_TRUE(third.open(path, error)) << "the lock goes with the run: " << error.toStdString();
 }
 
 TEST(BatchUnits, ReportWordsForTheOneStatusType)
