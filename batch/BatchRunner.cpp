@@ -56,6 +56,7 @@ BatchRunner::BatchRunner(const BatchOptions& options, InputList inputs, BatchRep
     , m_reduction(options.jobs)
 {
     m_reduction.setAdmission([this](const ResultRow& row) { return refusal(row); });
+    m_reduction.setOneRowPerFile(true);
     connect(&m_reduction, &Reduction::fileFinished, this,
         [this](int, const ResultRow& row) { fileFinished(row); });
     connect(&m_reduction, &Reduction::finished, this, &BatchRunner::runFinished);

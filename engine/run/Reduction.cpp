@@ -95,7 +95,7 @@ void Reduction::startFile(int index)
 // The first name of a file already in this run, if the row's file is one.
 std::optional<QString> Reduction::earlierName(const ResultRow& row)
 {
-    if (!row.inputIdentity.valid)
+    if (!m_oneRowPerFile || !row.inputIdentity.valid)
         return std::nullopt;
     const auto key = qMakePair(quint64(row.inputIdentity.device), quint64(row.inputIdentity.inode));
     const auto found = m_namesTaken.constFind(key);

@@ -29,9 +29,7 @@ class Reduction : public QObject {
     Q_OBJECT
 public:
     // Asked before a file's converter starts: a reason to leave the file
-    // unconverted (its row ends as Skipped), or nothing to convert it. A file
-    // the run has already under another name (the same device and inode) is
-    // skipped before this is asked: "the same file as NAME".
+    // unconverted (its row ends as Skipped), or nothing to convert it.
     using Admission = std::function<std::optional<QString>(const ResultRow& row)>;
 
     // `ticks` drives the wait counter (a 100 ms timer when none is given).
@@ -44,6 +42,10 @@ public:
     void deployConverter(const QString& tempFolder, const QByteArray& converterImage);
     std::shared_ptr<RunFolder> runFolder() const { return m_folder; }
     void setAdmission(Admission admission) { m_admission = std::move(admission); }
+    // Each file (device and inode) is converted once: a later name of a file
+    // the run has already ends as Skipped, "the same file as NAME". Off by
+    // default: the window converts every entry of its job list.
+    void setOneRowPerFile(bool once) { m_oneRowPerFile = once; }
 
     // Starts converting `inputs` with the converter's method number; returns
     // at once. Does nothing while a run is going.
@@ -100,6 +102,7 @@ private:
     int m_next = 0;
     bool m_running = false;
     bool m_draining = false;
+    bool m_oneRowPerFile = false;
     TickSource* m_ticker;
     int m_tick = 0;
     QString m_baseText;

@@ -144,6 +144,7 @@ private slots:
     void firstTryWithTheSamples();
     void reduceAndReplaceOriginals();
     void failedSaveShowsTheFailureNotDone();
+    void originalEditedWhileResultsAreOpenIsKept();
     void grownWindowStaysUsableAndEscapeStopsALargeRun();
 };
 
@@ -330,6 +331,47 @@ void EndToEndTest::failedSaveShowsTheFailureNotDone()
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
     QCOMPARE(text, "Saved 0 of 1 results.\n\nNot saved:\n" + input + ": no permission");
     QCOMPARE(filesBelow(locked), QStringList());
+
+    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
+    QTRY_VERIFY(program.mainWindow().isVisible());
+    verifyCleanTemporaryFolder();
+}
+
+// An original edited after its run, while the results window is open, is not
+// replaced by the reduced old content: the message says so and the edit stays.
+void EndToEndTest::originalEditedWhileResultsAreOpenIsKept()
+{
+    const QString input = g_work + "/edited/" + QFileInfo(m_jobNames.first()).fileName();
+    QVERIFY(QDir().mkpath(g_work + "/edited"));
+    QFile::remove(input);
+    QVERIFY(QFile::copy(originals() + "/" + m_jobNames.first(), input));
+    RunningProgram program;
+    QVERIFY(QTest::qWaitForWindowExposed(&program.mainWindow()));
+    QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
+    program.mainWindow().appendJobEntry(input);
+    ResultsWindow* results = startReducing(program);
+    QVERIFY(results);
+    QFile edit(input);
+    QVERIFY(edit.open(QIODevice::Append));
+    QVERIFY(edit.write("an edit made after the run") > 0);
+    edit.close();
+    const QByteArray edited = folderFingerprint(g_work + "/edited");
+    QTest::mouseClick(results->widgets().saveBesideOriginalOption, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().sameNameOption, Qt::LeftButton);
+
+    ModalAnswerer answerer;
+    answerer.expect("replace the originals?", [](QWidget* dialog) { clickButtonText(dialog, "Yes"); });
+    QString text;
+    answerer.expect("not replaced", [&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        text = box->text();
+        clickButtonText(dialog, "OK");
+    });
+    QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
+    QCOMPARE(text, "Saved 0 of 1 results.\n\nNot saved:\n" + input + ": changed since it was reduced");
+    QCOMPARE(folderFingerprint(g_work + "/edited"), edited);
 
     QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
     QTRY_VERIFY(program.mainWindow().isVisible());

@@ -339,34 +339,40 @@ private slots:
         QCOMPARE(fileFinished.size(), 1);
     }
 
-    // One file under several names (a path twice, a link, a hard link) is
-    // converted once; every later name is skipped and says which name it repeats.
+    // With one row per file (the command line), one file under several names
+    // (a path twice, a link, a hard link) is converted once; every later name
+    // is skipped and says which name it repeats. Without it (the window) every
+    // entry is converted.
     void oneFileUnderTwoNamesIsConvertedOnce()
     {
-        QTemporaryDir temp;
-        const QString log = temp.filePath(QStringLiteral("calls.log"));
-        const QString input = temp.filePath(QStringLiteral("scan.tif"));
-        const QString symbolic = temp.filePath(QStringLiteral("link.tif"));
-        const QString hard = temp.filePath(QStringLiteral("hard.tif"));
-        const QString other = temp.filePath(QStringLiteral("other.tif"));
-        writeFile(input, "1234");
-        writeFile(other, "5678");
-        QVERIFY(QFile::link(input, symbolic));
-        QCOMPARE(::link(QFile::encodeName(input).constData(), QFile::encodeName(hard).constData()), 0);
-        Reduction service(2);
-        QSignalSpy finished(&service, &Reduction::finished);
-        service.deployConverter(temp.path(), copyingConverter(log));
-        service.start({ input, symbolic, other, hard, input }, 5);
-        QVERIFY(finished.wait(10000));
-        const QList<ResultRow> rows = service.rows();
-        QCOMPARE(rows.size(), 5);
-        QCOMPARE(rows.at(0).state, RowState::Reduced);
-        QCOMPARE(rows.at(2).state, RowState::Reduced);
-        for (const int index : { 1, 3, 4 }) {
-            QCOMPARE(rows.at(index).state, RowState::Skipped);
-            QCOMPARE(rows.at(index).failureReason, QStringLiteral("the same file as ") + input);
+        for (const bool once : { true, false }) {
+            QTemporaryDir temp;
+            const QString log = temp.filePath(QStringLiteral("calls.log"));
+            const QString input = temp.filePath(QStringLiteral("scan.tif"));
+            const QString symbolic = temp.filePath(QStringLiteral("link.tif"));
+            const QString hard = temp.filePath(QStringLiteral("hard.tif"));
+            const QString other = temp.filePath(QStringLiteral("other.tif"));
+            writeFile(input, "1234");
+            writeFile(other, "5678");
+            QVERIFY(QFile::link(input, symbolic));
+            QCOMPARE(::link(QFile::encodeName(input).constData(), QFile::encodeName(hard).constData()), 0);
+            Reduction service(2);
+            service.setOneRowPerFile(once);
+            QSignalSpy finished(&service, &Reduction::finished);
+            service.deployConverter(temp.path(), copyingConverter(log));
+            service.start({ input, symbolic, other, hard, input }, 5);
+            QVERIFY(finished.wait(10000));
+            const QList<ResultRow> rows = service.rows();
+            QCOMPARE(rows.size(), 5);
+            QCOMPARE(rows.at(0).state, RowState::Reduced);
+            QCOMPARE(rows.at(2).state, RowState::Reduced);
+            for (const int index : { 1, 3, 4 }) {
+                QCOMPARE(rows.at(index).state, once ? RowState::Skipped : RowState::Reduced);
+                if (once)
+                    QCOMPARE(rows.at(index).failureReason, QStringLiteral("the same file as ") + input);
+            }
+            QCOMPARE(QString::fromUtf8(readAll(log)).trimmed().split(QLatin1Char('\n')).size(), once ? 2 : 5);
         }
-        QCOMPARE(QString::fromUtf8(readAll(log)).trimmed().split(QLatin1Char('\n')).size(), 2);
     }
 
     void converterThatCannotBeWrittenFailsEveryRow()

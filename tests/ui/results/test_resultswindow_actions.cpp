@@ -42,6 +42,7 @@ ResultRow reducedRow(const QString& input, const QString& reduced, qint64 before
     row.bytesAfter = after;
     row.sizeBefore = QStringLiteral("before");
     row.sizeAfter = QStringLiteral("after");
+    row.inputIdentity = FileIdentity::of(input); // as a run records it when the converter starts
     return row;
 }
 
@@ -206,6 +207,7 @@ private slots:
         form.setMessageTitle(QStringLiteral("Velmora"));
         const QString reduced = temp.filePath(QStringLiteral("pelorn1.tif"));
         writeFile(reduced, "reduced");
+        writeFile(temp.filePath(QStringLiteral("scan.tif")), "original");
         auto rows = showNewRun(form, nullptr);
         rows->append(reducedRow(temp.filePath(QStringLiteral("scan.tif")), reduced, 10, 7));
 
@@ -240,6 +242,7 @@ private slots:
         for (int i = 1; i <= 3; ++i) {
             const QString reduced = folder->path() + QStringLiteral("/pelorn%1.tif").arg(i);
             writeFile(reduced, "reduced");
+            writeFile(temp.filePath(QStringLiteral("scan%1.tif").arg(i)), "original");
             rows->append(reducedRow(temp.filePath(QStringLiteral("scan%1.tif").arg(i)), reduced, 10, 7));
         }
         form.widgets().outputFolderText->setText(temp.path());

@@ -39,6 +39,7 @@ ResultRow row(const QString& input, const QString& reduced, bool wasReduced)
     result.inputPath = input;
     result.reducedPath = reduced;
     result.state = wasReduced ? RowState::Reduced : RowState::Failed;
+    result.inputIdentity = FileIdentity::of(input); // as a run records it when the converter starts
     result.bytesBefore = 10;
     result.bytesAfter = wasReduced ? 7 : -1;
     result.sizeBefore = QStringLiteral("10 Bytes");
@@ -163,6 +164,7 @@ private slots:
         form.setEndProgramHandler([] {});
         const QString reduced = temp.filePath("pelorn1.tif");
         writeFile(reduced);
+        writeFile(temp.filePath("scan.tif"));
         auto rows = showNewRun(form, nullptr);
         rows->append(row(temp.filePath("scan.tif"), reduced, true));
         form.widgets().outputFolderText->setText(temp.path());
