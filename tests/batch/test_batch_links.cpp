@@ -56,9 +56,11 @@ TEST(BatchLinks, ReplaceNeverWritesThroughALinkOrOverAFileWithOtherNames)
     EXPECT_EQ(statOf(s.path("tree/linked-twice.tif")).st_ino, twiceInode);
     EXPECT_EQ(statOf(s.path("outside/other-name.tif")).st_ino, twiceInode);
     // The closing summary names every file left as it was, grouped by reason.
-    EXPECT_NE(result.output.find("1 replaced, 0 kept-larger, 0 skipped-exists, 2 skipped, 0 failed"), std::string::npos)
+    EXPECT_NE(result.output.find("1 replaced, 0 kept-larger, 0 skipped-exists, 2 skipped, 0 failed"),
+        std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find(s.path("tree/link.tif") + ": a symbolic link; the file it points to was not replaced"),
+    EXPECT_NE(result.output.find(
+                  s.path("tree/link.tif") + ": a symbolic link; the file it points to was not replaced"),
         std::string::npos)
         << result.output;
 }
@@ -73,7 +75,8 @@ TEST(BatchLinks, IntoNeverFollowsALinkedSubfolderOfTheOutputFolder)
     fs::create_directory_symlink(s.path("elsewhere"), s.path("out/2019"));
     const std::string report = s.path("report.csv");
 
-    const ProcessResult result = runBatch({ "--quiet", "--into", s.path("out"), "--report", report, s.path("in") });
+    const ProcessResult result
+        = runBatch({ "--quiet", "--into", s.path("out"), "--report", report, s.path("in") });
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_TRUE(fs::is_empty(s.path("elsewhere"))) << "a file was written through the link";
