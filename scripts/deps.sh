@@ -19,6 +19,7 @@ TEST_PACKAGES=(
   clang-format-14
   clang-14 libclang-rt-14-dev
   openssh-server openssh-client parallel
+  acl attr
 )
 
 want=("${BUILD_PACKAGES[@]}")
