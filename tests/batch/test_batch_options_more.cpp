@@ -32,6 +32,11 @@ struct LargerCase {
     Landed landed;
 };
 
+void PrintTo(const LargerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LargerResults : public ::testing::TestWithParam<LargerCase> { };
 
 TEST_P(LargerResults, AreWrittenOnlyWhenAskedFor)
@@ -231,17 +236,29 @@ TEST(BatchOptionsMore, EachProgressLineNamesWhereTheResultWentInBinaryUnits)
     EXPECT_FALSE(contains(result.output, " kB")) << "decimal units: " << result.output;
 }
 
-TEST(BatchOptionsMore, IntoFolderGivenAsThePathIsSaidNotSilent)
+TEST(BatchOptionsMore, IntoFolderThatIsAllThePathHoldsIsSaidNotSilent)
 {
+    // The output folder given as the PATH itself, and one inside the PATH holding all its files.
+    for (const std::string into : { "in", "in/out" }) {
+        Scratch s;
+        s.tiff(into + "/a.tif", plainGrey());
+        const std::string before = fingerprint(s.path("in"));
+
+        const ProcessResult result = runBatch({ "--quiet", "--into", s.path(into), s.path("in") });
+
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(contains(result.output, "nothing to reduce: the output folder " + s.path(into)))
+            << into << ": " << result.output;
+        EXPECT_EQ(fingerprint(s.path("in")), before) << into << ": something was written";
+    }
+    // A PATH with other files beside the output folder is no such case.
     Scratch s;
     s.tiff("in/a.tif", plainGrey());
-
-    const ProcessResult result = runBatch({ "--quiet", "--into", s.path("in"), s.path("in") });
-
+    s.tiff("in/out/b.tif", plainGrey());
+    const ProcessResult result = runBatch({ "--quiet", "--into", s.path("in/out"), s.path("in") });
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_TRUE(contains(result.output, "nothing to reduce: the output folder " + s.path("in")))
-        << result.output;
-    EXPECT_EQ(fingerprint(s.path("in")).find("a-reduced"), std::string::npos);
+    EXPECT_FALSE(contains(result.output, "nothing to reduce")) << result.output;
+    EXPECT_TRUE(exists(s.path("in/out/a.tif")));
 }
 
 } // namespace
