@@ -7,13 +7,11 @@
 #include "engine/run/RunFolder.h"
 #include "engine/save/SavePlan.h"
 #include "engine/save/SaveStep.h"
-#include "fs/PathHelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace {
 
