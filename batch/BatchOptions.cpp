@@ -3,6 +3,9 @@
 #include "engine/run/MethodTable.h"
 #include "fs/NameBytes.h"
 
+#include <QFile>
+#include <iterator>
+
 namespace {
 
 constexpr int kMostJobs = 1024;
@@ -43,6 +46,10 @@ QString applyValue(BatchOptions& options, const QString& name, const QString& va
         if (value.isEmpty())
             return QStringLiteral("--report needs a file");
         options.reportPath = value;
+    } else if (name == QLatin1String("--files0-from")) {
+        if (value.isEmpty())
+            return QStringLiteral("--files0-from needs a file");
+        options.filesFrom << value;
     } else if (name == QLatin1String("--jobs")) {
         bool ok = false;
         options.jobs = value.toInt(&ok);
@@ -57,7 +64,8 @@ QString applyValue(BatchOptions& options, const QString& name, const QString& va
 bool takesValue(const QString& name)
 {
     static const QStringList names { QStringLiteral("--method"), QStringLiteral("--into"),
-        QStringLiteral("--ext"), QStringLiteral("--report"), QStringLiteral("--jobs") };
+        QStringLiteral("--ext"), QStringLiteral("--report"), QStringLiteral("--jobs"),
+        QStringLiteral("--files0-from") };
     return names.contains(name);
 }
 
@@ -74,10 +82,42 @@ QString applyFlag(ParsedCommandLine& parsed, const QString& name)
         parsed.options.placement = Placement::Replace;
     } else if (name == QLatin1String("--keep-times")) {
         parsed.options.keepTimes = true;
+    } else if (name == QLatin1String("--version")) {
+        parsed.showVersion = true;
+    } else if (name == QLatin1String("--dry-run")) {
+        parsed.options.dryRun = true;
+    } else if (name == QLatin1String("--keep-larger") || name == QLatin1String("--copy-larger-originals")) {
+        const LargerResult wanted
+            = name == QLatin1String("--keep-larger") ? LargerResult::Write : LargerResult::CopyOriginal;
+        if (parsed.options.largerResult != LargerResult::KeepOut && parsed.options.largerResult != wanted)
+            return QStringLiteral("--keep-larger and --copy-larger-originals cannot be used together");
+        parsed.options.largerResult = wanted;
     } else {
         return QStringLiteral("unknown option '%1'").arg(name);
     }
     return QString();
+}
+
+// A problem of options that are each fine alone; empty when there is none.
+QString conflictOf(const ParsedCommandLine& parsed)
+{
+    const BatchOptions& options = parsed.options;
+    if (options.largerResult == LargerResult::CopyOriginal && options.placement != Placement::Into)
+        return QStringLiteral("--copy-larger-originals needs --into DIR");
+    if (options.largerResult == LargerResult::Write && options.placement == Placement::Replace)
+        return QStringLiteral("--keep-larger cannot be used with --replace (only a smaller result replaces "
+                              "an original)");
+    if (!parsed.showHelp && !parsed.showVersion && options.paths.isEmpty() && options.filesFrom.isEmpty())
+        return QStringLiteral("no PATH given");
+    return QString();
+}
+
+// "-j4" -> "--jobs=4", "-j" -> "--jobs"; other arguments as they are.
+QString longForm(const QString& argument)
+{
+    if (!argument.startsWith(QLatin1String("-j")))
+        return argument;
+    return argument.size() == 2 ? QStringLiteral("--jobs") : QStringLiteral("--jobs=") + argument.mid(2);
 }
 
 } // namespace
@@ -88,9 +128,9 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs
     parsed.options.jobs = defaultJobs;
     bool optionsEnded = false;
     for (qsizetype index = 0; index < arguments.size() && parsed.error.isEmpty(); ++index) {
-        const QString& argument = arguments.at(index);
+        const QString argument = longForm(arguments.at(index));
         if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
-            parsed.options.paths << argument;
+            parsed.options.paths << arguments.at(index);
             continue;
         }
         if (argument == QLatin1String("--")) {
@@ -111,8 +151,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs
         const QString value = equals < 0 ? arguments.at(++index) : argument.mid(equals + 1);
         parsed.error = applyValue(parsed.options, name, value);
     }
-    if (parsed.error.isEmpty() && !parsed.showHelp && parsed.options.paths.isEmpty())
-        parsed.error = QStringLiteral("no PATH given");
+    if (parsed.error.isEmpty())
+        parsed.error = conflictOf(parsed);
     return parsed;
 }
 
@@ -133,43 +173,141 @@ ParsedCommandLine parseCommandLineBytes(const QList<QByteArray>& arguments, int 
     return parsed;
 }
 
+void addPathBytes(BatchOptions& options, const QByteArray& path)
+{
+    options.paths << displayName(path);
+    if (!nameSurvivesDecoding(path))
+        options.undecodablePaths.insert(options.paths.last(), path);
+}
+
+QList<QByteArray> namesFromNulSeparated(const QByteArray& text)
+{
+    QList<QByteArray> names;
+    for (const QByteArray& name : text.split('\0')) {
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+bool addPathsFromFiles(BatchOptions& options, QString& error)
+{
+    for (const QString& listPath : std::as_const(options.filesFrom)) {
+        QFile list;
+        const bool standardInput = listPath == QLatin1String("-");
+        const bool opened = standardInput ? list.open(stdin, QIODevice::ReadOnly)
+                                          : (list.setFileName(listPath), list.open(QIODevice::ReadOnly));
+        const QByteArray text = opened ? list.readAll() : QByteArray();
+        if (!opened || list.error() != QFileDevice::NoError) {
+            error = QStringLiteral("cannot read the list of PATHs %1: %2")
+                        .arg(standardInput ? QStringLiteral("on standard input") : listPath,
+                            list.errorString().toLower());
+            return false;
+        }
+        for (const QByteArray& name : namesFromNulSeparated(text))
+            addPathBytes(options, name);
+    }
+    return true;
+}
+
 QString usageText()
 {
     return QStringLiteral(
-        "Usage: velmora-batch [--method NAME] [--replace | --into DIR] [--ext LIST] [--report FILE]\n"
-        "                     [--jobs N] [--keep-times] [--quiet] PATH...\n"
-        "\n"
-        "Reduces TIFF files with the converter, verifying every result, and places them\n"
-        "without ever overwriting a file that is not the original being replaced.\n"
-        "\n"
-        "  PATH            a file (taken whatever its extension) or a folder (scanned with\n"
-        "                  its subfolders; symbolic links to folders are not followed)\n"
-        "  --method NAME   none packbits lzw lzw-pred deflate g3 g3-2d g4 jpeg (default lzw-pred)\n"
-        "  (default)       write NAME-reduced.EXT beside each original\n"
-        "  --into DIR      write under DIR, repeating the folder tree below each PATH\n"
-        "                  (a file PATH lands directly in DIR)\n"
-        "  --replace       replace each original, only when the result is smaller; the\n"
-        "                  replacement keeps its owner, group, permissions, ACL and\n"
-        "                  extended attributes, or the original stays (row: failed)\n"
-        "  --keep-times    the written file keeps the original's access and modification\n"
-        "                  times (without it they are the time of the save)\n"
-        "  --ext LIST      extensions looked for in folders (default tif,tiff; any case)\n"
-        "  --report FILE   CSV report path,bytes_before,bytes_after,status,reason, appended\n"
-        "                  as each file ends; files it lists as done are skipped (resume)\n"
-        "  --jobs N        converter processes at once (default: number of cores)\n"
-        "  --quiet         no progress output\n"
-        "  --help          this text\n"
-        "\n"
-        "Links and files with other names: a symbolic link to a file is reduced, but never\n"
-        "replaced through the link (row: skipped); a file with hard links is never\n"
-        "replaced (skipped); nothing is ever written through a symbolic link below DIR or\n"
-        "beside an original (failed). A file reached under two names is reduced once\n"
-        "(the second name: skipped). A file that changes while it is read or before its\n"
-        "result is saved is left as it is (failed).\n"
-        "\n"
-        "Statuses: saved, replaced, kept-larger, skipped-exists, skipped, failed.\n"
-        "Exit status: 0 when no file failed, 1 when any failed, 2 on a usage error or\n"
-        "when the run cannot start (unusable report or one in use by another run, two\n"
-        "inputs for one output, no room for the converter in the temporary folder),\n"
-        "128 + the signal number when stopped (130 for Ctrl-C, 143 for SIGTERM).\n");
+               "Usage: velmora-batch [--method NAME] [--replace | --into DIR] [--keep-larger |\n"
+               "                     --copy-larger-originals] [--ext LIST] [--report FILE] [-j N]\n"
+               "                     [--keep-times] [--files0-from FILE] [--dry-run] [--quiet] PATH...\n"
+               "       velmora-batch --help | --version\n"
+               "\n"
+               "Reduces TIFF files with the converter, verifying every result, and places them\n"
+               "without ever overwriting a file that is not the original being replaced.\n"
+               "\n"
+               "  PATH            a file (taken whatever its extension) or a folder (scanned with\n"
+               "                  its subfolders; symbolic links to folders are not followed)\n"
+               "  --method NAME   none packbits lzw lzw-pred deflate g3 g3-2d g4 jpeg (default\n"
+               "                  lzw-pred; the window's captions are listed below)\n"
+               "  (default)       write NAME-reduced.EXT beside each original\n"
+               "  --into DIR      write under DIR, repeating the folder tree below each PATH\n"
+               "                  (a file PATH lands directly in DIR; DIR itself is never scanned)\n"
+               "  --replace       replace each original, only when the result is smaller; the\n"
+               "                  replacement keeps its owner, group, permissions, ACL and\n"
+               "                  extended attributes, or the original stays (row: failed)\n"
+               "  A result that is not smaller than its original is not written (row:\n"
+               "  kept-larger), beside and under --into alike, unless:\n"
+               "  --keep-larger   it is written all the same (row: saved)\n"
+               "  --copy-larger-originals\n"
+               "                  with --into only: a copy of the original goes to DIR instead\n"
+               "                  (row: saved, \"the original copied: the result was not smaller\"),\n"
+               "                  so the tree under DIR is complete and never larger\n"
+               "  --keep-times    the written file keeps the original's access and modification\n"
+               "                  times (without it they are the time of the save)\n"
+               "  --ext LIST      extensions looked for in folders (default tif,tiff; any case)\n"
+               "  --report FILE   CSV report path,bytes_before,bytes_after,status,reason, appended\n"
+               "                  as each file ends; files it lists as done are skipped (resume)\n"
+               "  -j, --jobs N    converter processes at once (default: number of cores)\n"
+               "  --files0-from FILE\n"
+               "                  also take the PATHs named in FILE, separated by NUL bytes as\n"
+               "                  'find -print0' writes them ('-': standard input); empty names\n"
+               "                  are ignored; a FILE that cannot be read is a usage error\n"
+               "  --dry-run       print on standard output one line per file, 'PATH -> DESTINATION'\n"
+               "                  or 'PATH: STATUS REASON', and stop: no converter runs, nothing\n"
+               "                  is written, the report is only read (results that would not be\n"
+               "                  smaller cannot be known before converting)\n"
+               "  --quiet         no progress output\n"
+               "  --help          this text\n"
+               "  --version       the program's name and version\n"
+               "\n"
+               "Progress goes to the error output, one line per file when it is not a terminal\n"
+               "(\"[3/10] saved PATH (1.2 MiB -> 300.0 KiB) -> DESTINATION\"). Sizes are in\n"
+               "binary units with one decimal: 1 KiB = 1024 bytes, MiB, GiB, TiB.\n"
+               "\n"
+               "Links and files with other names: a symbolic link to a file is reduced, but never\n"
+               "replaced through the link (row: skipped); a file with hard links is never\n"
+               "replaced (skipped); nothing is ever written through a symbolic link below DIR or\n"
+               "beside an original (failed). A file reached under two names is reduced once\n"
+               "(the second name: skipped). A file that changes while it is read or before its\n"
+               "result is saved is left as it is (failed).\n"
+               "\n"
+               "Statuses: saved, replaced, kept-larger, skipped-exists, skipped, failed.\n"
+               "Exit status: 0 when no file failed (and after --help, --version, --dry-run),\n"
+               "1 when any failed, 2 on a usage error or when the run cannot start (unusable\n"
+               "report or one in use by another run, a --files0-from FILE that cannot be read,\n"
+               "two inputs for one output, no room for the converter in the temporary folder),\n"
+               "128 + the signal number when stopped (130 for Ctrl-C, 143 for SIGTERM).\n"
+               "\n")
+        + methodsText();
+}
+
+namespace {
+
+// What the file gets from each of the converter's numbers 0 to 8.
+QString encodingOf(int number)
+{
+    static const char* const encodings[] = { "no compression", "Rle (PackBits run lengths)", "LZW",
+        "LZW with horizontal prediction", "ZLIB (Deflate)", "CCITT Group 3, 1-D (black-and-white only)",
+        "CCITT Group 3, 2-D (black-and-white only)", "CCITT Group 4 (black-and-white only)",
+        "JPEG, lossy (24-bit RGB, 32-bit CMYK only)" };
+    return number >= 0 && number < int(std::size(encodings)) ? QString::fromLatin1(encodings[number])
+                                                             : QString();
+}
+
+QString methodRow(const QString& caption, const QString& name, const QString& encoding)
+{
+    return QStringLiteral("  %1 %2 %3\n").arg(caption, -22).arg(name, -10).arg(encoding);
+}
+
+} // namespace
+
+QString methodsText()
+{
+    QString text = QStringLiteral("Methods: the window's method list beside --method (the captions are\n"
+                                  "kept as they always were; go by what the file gets):\n")
+        + methodRow(QStringLiteral("Window's caption"), QStringLiteral("--method"),
+            QStringLiteral("What the file gets"));
+    const QStringList captions = MethodTable::captions();
+    const QStringList names = MethodTable::converterNames();
+    for (int position = 0; position < captions.size(); ++position) {
+        const int number = MethodTable::numberForPosition(position);
+        text += methodRow(captions.at(position), names.value(number), encodingOf(number));
+    }
+    return text + methodRow(QStringLiteral("(not in the list)"), names.value(0), encodingOf(0));
 }

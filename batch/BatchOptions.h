@@ -13,6 +13,14 @@ enum class Placement {
     Replace, // over the original, only when smaller
 };
 
+// What becomes of a result that is not smaller than its original (beside or --into; --replace only
+// ever takes smaller results).
+enum class LargerResult {
+    KeepOut, // not written: kept-larger
+    Write, // --keep-larger: written as any other result
+    CopyOriginal, // --copy-larger-originals: a copy of the original goes to the destination instead
+};
+
 struct BatchOptions {
     int methodNumber = 3; // the converter's number after "-c"
     Placement placement = Placement::Beside;
@@ -22,6 +30,9 @@ struct BatchOptions {
     int jobs = 1;
     bool quiet = false;
     bool keepTimes = false; // the written file gets the original's access and modification times
+    LargerResult largerResult = LargerResult::KeepOut;
+    bool dryRun = false; // list what would be written where; convert and write nothing
+    QStringList filesFrom; // --files0-from: files of NUL-separated PATHs ("-": standard input)
     QStringList paths;
     // The PATHs whose bytes are not valid UTF-8, each as displayName shows it, with its bytes.
     QHash<QString, QByteArray> undecodablePaths;
@@ -30,14 +41,28 @@ struct BatchOptions {
 struct ParsedCommandLine {
     BatchOptions options;
     bool showHelp = false;
+    bool showVersion = false;
     QString error; // one line; empty when the command line is usable
 };
 
 // The arguments after the program name. --opt VALUE and --opt=VALUE are both
-// taken; "--" ends the options.
+// taken, and -j N or -jN for --jobs N; "--" ends the options.
 ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs);
 // The same from the arguments' bytes: each is decoded as displayName shows it, and the PATHs among
 // them whose bytes are not valid UTF-8 are kept in undecodablePaths.
 ParsedCommandLine parseCommandLineBytes(const QList<QByteArray>& arguments, int defaultJobs);
 
+// Adds one PATH given as bytes (an argument or a name of --files0-from): decoded as displayName
+// shows it, and kept in undecodablePaths when its bytes are not valid UTF-8.
+void addPathBytes(BatchOptions& options, const QByteArray& path);
+
+// The names in the text of a --files0-from file: separated (and possibly ended) by NUL bytes;
+// empty names are left out.
+QList<QByteArray> namesFromNulSeparated(const QByteArray& text);
+
+// Adds the PATHs named in each --files0-from file; false with the reason when one cannot be read.
+bool addPathsFromFiles(BatchOptions& options, QString& error);
+
 QString usageText();
+// The window's method list beside the command line's names, for --help.
+QString methodsText();

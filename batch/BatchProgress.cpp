@@ -23,16 +23,17 @@ void print(std::FILE* out, const QString& text)
 
 QString sizeText(qint64 bytes)
 {
-    if (bytes < 1000)
+    if (bytes < 1024)
         return QStringLiteral("%1 B").arg(bytes);
-    const char* const units[] = { "kB", "MB", "GB", "TB" };
-    double value = double(bytes) / 1000;
+    const char* const units[] = { "KiB", "MiB", "GiB", "TiB", "PiB" };
+    double value = double(bytes) / 1024;
     int unit = 0;
-    while (value >= 1000 && unit < 3) {
-        value /= 1000;
+    // Moves up while the value would show as 1024.0 or more.
+    while (value >= 1023.95 && unit < 4) {
+        value /= 1024;
         ++unit;
     }
-    return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 10 ? 1 : 0).arg(QLatin1String(units[unit]));
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(units[unit]));
 }
 
 QString durationText(qint64 seconds)
@@ -100,6 +101,8 @@ void BatchProgress::fileDone(const RowSaveOutcome& outcome)
     if (outcome.bytesAfter >= 0)
         line
             += QStringLiteral(" (%1 -> %2)").arg(sizeText(outcome.bytesBefore), sizeText(outcome.bytesAfter));
+    if ((status == SaveStatus::Saved || status == SaveStatus::Replaced) && !outcome.destination.isEmpty())
+        line += QStringLiteral(" -> ") + outcome.destination;
     if (!outcome.reason.isEmpty())
         line += QStringLiteral(": ") + QString(outcome.reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (m_style == ProgressStyle::Bar)

@@ -51,7 +51,7 @@ private:
     QString m_fullListNote;
 };
 
-// "1.2 MB", "340 kB", "12 B" (powers of 1000).
+// "1.2 MiB", "340.0 KiB", "12 B" (powers of 1024, one decimal).
 QString sizeText(qint64 bytes);
 // "1:05:07", "4:09"
 QString durationText(qint64 seconds);

@@ -94,6 +94,18 @@ bool BatchReport::lock(const QString& path, QString& error)
     return false;
 }
 
+bool BatchReport::read(const QString& path, QString& error)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read the report %1: %2").arg(path, file.errorString().toLower());
+        return false;
+    }
+    return readRows(file.readAll(), path, error);
+}
+
 bool BatchReport::open(const QString& path, QString& error)
 {
     // Opened without truncating and locked before anything is read or written, so a second run on

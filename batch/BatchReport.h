@@ -22,6 +22,8 @@ public:
     // written, when another run holds it, or when an existing file is not such
     // a report; an existing file is then left as it was.
     bool open(const QString& path, QString& error);
+    // Only reads `path` for its done rows (--dry-run): a missing file lists none and is not made.
+    bool read(const QString& path, QString& error);
     const QSet<QString>& donePaths() const { return m_done; }
 
     // False when the row could not be written.

@@ -2,25 +2,18 @@
 
 #include "batch/BatchProgress.h"
 #include "batch/BatchReport.h"
+#include "batch/Refusal.h"
 #include "batch/StopSignals.h"
 #include "engine/run/RunFolder.h"
 #include "engine/save/SavePlan.h"
 #include "engine/save/SaveStep.h"
-#include "fs/PathHelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace {
-
-bool pathIsTaken(const QString& path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
 
 QString conversionFailure(const ResultRow& row)
 {
@@ -29,6 +22,32 @@ QString conversionFailure(const ResultRow& row)
     if (row.exitCode == -1)
         return QStringLiteral("the converter ended abnormally");
     return QStringLiteral("the converter wrote no file (exit code %1)").arg(row.exitCode);
+}
+
+QString originalCopiedReason()
+{
+    return QStringLiteral("the original copied: the result was not smaller");
+}
+
+// The one rule for a new file (beside or under --into) that is not smaller than its original: by
+// default it is not written (kept-larger); --keep-larger writes it; --copy-larger-originals writes
+// a copy of the original instead, by the same safe write. True when the original is to be copied.
+bool keepLargerOut(PlannedSave& item, LargerResult larger)
+{
+    if (item.action != SaveAction::WriteNew || item.bytesBefore < 0 || item.bytesAfter < item.bytesBefore)
+        return false;
+    switch (larger) {
+    case LargerResult::Write:
+        return false;
+    case LargerResult::KeepOut:
+        item.action = SaveAction::KeepLarger;
+        return false;
+    case LargerResult::CopyOriginal:
+        item.source = item.inputPath;
+        item.bytesAfter = item.bytesBefore;
+        return true;
+    }
+    return false;
 }
 
 RowSaveOutcome notSaved(
@@ -91,24 +110,14 @@ void BatchRunner::start(int alreadyDone)
 // taken already. Its outcome is kept for fileFinished().
 std::optional<QString> BatchRunner::refusal(const ResultRow& row)
 {
-    const QString problem = m_inputs.problems.value(row.inputPath);
-    SaveStatus status = SaveStatus::Failed;
-    QString reason;
-    const QString destination = m_inputs.destinations.value(row.inputPath);
-    if (!problem.isEmpty())
-        reason = problem;
-    else if (row.bytesBefore < 0 || !isRegularFile(row.inputPath))
-        reason = QStringLiteral("the file is gone or cannot be read");
-    else if (m_options.placement != Placement::Replace && pathIsTaken(destination)) {
-        status = SaveStatus::SkippedExisting;
-        reason = QStringLiteral("%1 already exists (skipped)").arg(destination);
-    } else
+    const std::optional<Refusal> refused = refusalOf(m_inputs, m_options, row.inputPath, row.bytesBefore);
+    if (!refused)
         return std::nullopt;
-    ResultRow refused = row;
-    if (!problem.isEmpty())
-        refused.bytesBefore = -1;
-    m_refused.insert(row.inputPath, notSaved(refused, status, reason));
-    return reason;
+    ResultRow measured = row;
+    if (refused->unreadable)
+        measured.bytesBefore = -1;
+    m_refused.insert(row.inputPath, notSaved(measured, refused->status, refused->reason));
+    return refused->reason;
 }
 
 void BatchRunner::fileFinished(const ResultRow& row)
@@ -145,10 +154,17 @@ RowSaveOutcome BatchRunner::placed(const ResultRow& row) const
     if (m_options.placement == Placement::Into)
         item.root = absoluteClean(m_options.intoFolder);
     item.keepTimes = m_options.keepTimes;
-    const RowSaveOutcome saved = carryOut(item, false);
+    const bool copyOriginal = keepLargerOut(item, m_options.largerResult);
+    RowSaveOutcome saved = carryOut(item, false);
     if (saved.status == SaveStatus::NotReduced)
         return notSaved(row, SaveStatus::Failed, QStringLiteral("the reduced file is missing"));
-    return notSaved(row, saved.status, saved.reason, saved.group);
+    if (copyOriginal && saved.status == SaveStatus::Saved)
+        saved.reason = originalCopiedReason();
+    RowSaveOutcome outcome = notSaved(row, saved.status, saved.reason, saved.group);
+    outcome.bytesAfter = saved.bytesAfter;
+    if (saved.status == SaveStatus::Saved || saved.status == SaveStatus::Replaced)
+        outcome.destination = saved.destination;
+    return outcome;
 }
 
 void BatchRunner::record(const RowSaveOutcome& outcome)

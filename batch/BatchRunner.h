@@ -17,7 +17,9 @@ class BatchReport;
 // converters at once): each file that ends goes through one save-placement
 // call (planOne and carryOut, as the window's save: write beside, flush,
 // rename; never over a file that is not the original being replaced), then
-// into the report and the progress.
+// into the report and the progress. A new file that would not be smaller than
+// its original is kept out, written, or replaced by a copy of the original, as
+// BatchOptions::largerResult says.
 class BatchRunner : public QObject {
     Q_OBJECT
 public:

@@ -96,7 +96,11 @@ private:
         FolderWalk walk;
         walk.order = WalkOrder::DepthFirstByName;
         walk.oddNames = OddNames::WalkInto;
-        walk.shouldRead = [this](const QString& path) { return !sameId(idOf(withoutSlash(path)), m_intoId); };
+        walk.shouldRead = [this](const QString& path) {
+            const bool intoFolder = sameId(idOf(withoutSlash(path)), m_intoId);
+            m_list.intoFolderPassed = m_list.intoFolderPassed || intoFolder;
+            return !intoFolder;
+        };
         walk.unreadable = [this](const QString& path, int errorNumber) {
             addProblem(withoutSlash(path),
                 QStringLiteral("cannot read the folder: ") + systemErrorText(errorNumber).toLower());

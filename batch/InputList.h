@@ -14,6 +14,7 @@ struct InputList {
     QHash<QString, QString> problems; // inputs that cannot be converted at all, with the reason
     QHash<QString, qint64> bytes; // the sizes seen during the scan
     QString error; // a reason the run cannot start (two inputs with one destination)
+    bool intoFolderPassed = false; // a walk met the --into folder and left it out
 
     qint64 totalBytes() const;
     // The list without the inputs in `done`; `left` receives how many were left out.

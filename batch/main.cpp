@@ -2,6 +2,7 @@
 #include "batch/BatchProgress.h"
 #include "batch/BatchReport.h"
 #include "batch/BatchRunner.h"
+#include "batch/DryRun.h"
 #include "batch/InputList.h"
 #include "batch/StopSignals.h"
 #include "engine/image/ConverterImage.h"
@@ -30,11 +31,37 @@ int cannotStart(const QString& message)
     return kExitUsage;
 }
 
+// Nothing was found because every PATH is the --into folder or holds nothing but it: said, not silent.
+void noteIntoFolderOnly(const BatchOptions& options)
+{
+    std::fprintf(stderr,
+        "velmora-batch: nothing to reduce: the output folder %s is never scanned, and the PATHs hold "
+        "nothing else\n",
+        options.intoFolder.toLocal8Bit().constData());
+}
+
+// --dry-run: the listing on standard output; the report is only read, nothing is written.
+int dryRun(const BatchOptions& options, const InputList& inputs)
+{
+    BatchReport report;
+    QString error;
+    if (!options.reportPath.isEmpty() && !report.read(options.reportPath, error))
+        return cannotStart(error);
+    int alreadyDone = 0;
+    const InputList work = inputs.without(report.donePaths(), alreadyDone);
+    std::fputs(dryRunListing(work, options).toLocal8Bit().constData(), stdout);
+    if (alreadyDone > 0 && !options.quiet)
+        std::fprintf(
+            stderr, "velmora-batch: %d files already done by the report are left out\n", alreadyDone);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     // The bytes themselves: a PATH that is not valid UTF-8 gets its own failed row.
     QList<QByteArray> arguments;
     for (int index = 1; index < argc; ++index)
@@ -46,12 +73,22 @@ int main(int argc, char* argv[])
         std::fputs(usageText().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    const BatchOptions& options = parsed.options;
+    if (parsed.showVersion) {
+        std::printf("velmora-batch %s\n", QCoreApplication::applicationVersion().toLocal8Bit().constData());
+        return 0;
+    }
+    BatchOptions options = parsed.options;
+    QString error;
+    if (!addPathsFromFiles(options, error))
+        return cannotStart(error);
     const InputList inputs = collectInputs(options);
     if (!inputs.error.isEmpty())
         return cannotStart(inputs.error);
+    if (inputs.paths.isEmpty() && inputs.intoFolderPassed)
+        noteIntoFolderOnly(options);
+    if (options.dryRun)
+        return dryRun(options, inputs);
     BatchReport report;
-    QString error;
     if (!options.reportPath.isEmpty() && !report.open(options.reportPath, error))
         return cannotStart(error);
     // Made only now, so a refused run leaves nothing behind (a folder that did

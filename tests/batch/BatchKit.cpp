@@ -4,11 +4,13 @@
 #include "batch/CsvText.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 namespace fs = std::filesystem;
@@ -78,6 +80,13 @@ ProcessResult runBatch(
     return nconvert_test::runProcess(argv, timeoutSeconds, afterStart);
 }
 
+ProcessResult runBatchFed(const std::vector<std::string>& arguments, const std::string& inputPath)
+{
+    std::vector<std::string> argv { batchProgram() };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return nconvert_test::runProcess(argv, 120, nullptr, inputPath);
+}
+
 QList<QStringList> reportRows(const std::string& reportPath)
 {
     QFile file(QString::fromStdString(reportPath));
@@ -116,6 +125,24 @@ std::string contentOf(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string fingerprint(const std::string& folder)
+{
+    std::vector<std::string> lines;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it);
+         it.increment(error)) {
+        struct stat info { };
+        ::lstat(it->path().c_str(), &info);
+        lines.push_back(it->path().string() + " " + std::to_string(info.st_size) + " "
+            + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
 }
 
 std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix)

@@ -37,6 +37,8 @@ private:
 std::string batchProgram();
 ProcessResult runBatch(const std::vector<std::string>& arguments, int timeoutSeconds = 120,
     void (*afterStart)(int pid) = nullptr);
+// The same with the file `inputPath` as its standard input.
+ProcessResult runBatchFed(const std::vector<std::string>& arguments, const std::string& inputPath);
 
 // The report's rows after the header, each as path, bytes_before, bytes_after, status, reason.
 QList<QStringList> reportRows(const std::string& reportPath);
@@ -46,6 +48,8 @@ QStringList rowFor(const QList<QStringList>& rows, const std::string& path);
 bool exists(const std::string& path);
 long long sizeOf(const std::string& path);
 std::string contentOf(const std::string& path);
+// Every file and folder below `folder` with its size and modification time, one a line, sorted.
+std::string fingerprint(const std::string& folder);
 // Files below `folder` whose name starts with `prefix` (any depth).
 std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix);
 // ImageMagick's count of differing pixels on the first page ("0" when equal).

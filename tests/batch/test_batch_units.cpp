@@ -1,6 +1,7 @@
 // The pieces of velmora-batch without a process: options, CSV text, method numbers,
 // the report, and the engine's mirrored destination.
 #include "batch/BatchOptions.h"
+#include "batch/BatchProgress.h"
 #include "batch/BatchReport.h"
 #include "batch/CsvText.h"
 #include "engine/run/MethodTable.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(BatchUnits, MethodNamesAreTheConverterNumbers)
@@ -178,4 +180,150 @@ TEST(BatchUnits, ReportRefusesAFileThatIsNoReport)
     QFile created(dir.filePath("new.csv"));
     ASSERT_TRUE(created.open(QIODevice::ReadOnly));
     EXPECT_EQ(created.readAll(), QByteArray("path,bytes_before,bytes_after,status,reason\n"));
+}
+
+namespace {
+
+struct ParseCase {
+    const char* name;
+    QStringList arguments;
+    const char* error; // a part of the error; empty: accepted
+    std::function<bool(const ParsedCommandLine&)> holds;
+};
+
+} // namespace
+
+TEST(BatchUnits, OptionsTable)
+{
+    const auto options = [](auto check) {
+        return [check](const ParsedCommandLine& parsed) { return check(parsed.options); };
+    };
+    const ParseCase cases[] = {
+        { "short jobs", { "-j", "3", "x" }, "", options([](const BatchOptions& o) { return o.jobs == 3; }) },
+        { "short jobs joined", { "-j7", "x" }, "",
+            options([](const BatchOptions& o) { return o.jobs == 7; }) },
+        { "short jobs zero", { "-j", "0", "x" }, "--jobs needs a whole number", {} },
+        { "short jobs without value", { "x", "-j" }, "needs a value", {} },
+        { "short jobs after --", { "--", "-j2" }, "",
+            options([](const BatchOptions& o) { return o.paths == QStringList { "-j2" } && o.jobs == 5; }) },
+        { "larger kept out by default", { "x" }, "",
+            options([](const BatchOptions& o) { return o.largerResult == LargerResult::KeepOut; }) },
+        { "keep larger", { "--keep-larger", "x" }, "",
+            options([](const BatchOptions& o) { return o.largerResult == LargerResult::Write; }) },
+        { "copy originals with into", { "--copy-larger-originals", "--into=o", "x" }, "",
+            options([](const BatchOptions& o) { return o.largerResult == LargerResult::CopyOriginal; }) },
+        { "copy originals without into", { "--copy-larger-originals", "x" },
+            "--copy-larger-originals needs --into DIR", {} },
+        { "copy originals with replace", { "--replace", "--copy-larger-originals", "x" },
+            "--copy-larger-originals needs --into DIR", {} },
+        { "keep and copy", { "--into", "o", "--keep-larger", "--copy-larger-originals", "x" },
+            "cannot be used together", {} },
+        { "keep larger with replace", { "--keep-larger", "--replace", "x" }, "cannot be used with --replace",
+            {} },
+        { "dry run", { "--dry-run", "x" }, "", options([](const BatchOptions& o) { return o.dryRun; }) },
+        { "version alone", { "--version" }, "", [](const ParsedCommandLine& p) { return p.showVersion; } },
+        { "version takes no value", { "--version=2", "x" }, "takes no value", {} },
+        { "files0 without PATH", { "--files0-from", "-" }, "", options([](const BatchOptions& o) {
+             return o.filesFrom == QStringList { "-" } && o.paths.isEmpty();
+         }) },
+        { "files0 twice", { "--files0-from=a", "--files0-from", "b", "x" }, "",
+            options([](const BatchOptions& o) {
+                return o.filesFrom == QStringList({ "a", "b" });
+            }) },
+        { "files0 empty", { "--files0-from=", "x" }, "--files0-from needs a file", {} },
+        { "nothing at all", { "--dry-run" }, "no PATH given", {} },
+    };
+    for (const ParseCase& c : cases) {
+        const ParsedCommandLine parsed = parseCommandLine(c.arguments, 5);
+        if (*c.error) {
+            EXPECT_NE(parsed.error.indexOf(QString::fromUtf8(c.error)), -1)
+                << c.name << ": " << parsed.error.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(parsed.error.isEmpty()) << c.name << ": " << parsed.error.toStdString();
+        EXPECT_TRUE(c.holds(parsed)) << c.name;
+    }
+}
+
+TEST(BatchUnits, NulSeparatedNamesLeaveOutEmptyOnes)
+{
+    EXPECT_EQ(
+        namesFromNulSeparated(QByteArray("a\0b c\0\0d\ne\0", 11)), QList<QByteArray>({ "a", "b c", "d\ne" }));
+    EXPECT_EQ(
+        namesFromNulSeparated(QByteArray("last without end", 16)), QList<QByteArray>({ "last without end" }));
+    EXPECT_TRUE(namesFromNulSeparated(QByteArray()).isEmpty());
+    EXPECT_TRUE(namesFromNulSeparated(QByteArray("\0\0", 2)).isEmpty());
+}
+
+TEST(BatchUnits, NamesFromAListAreDecodedAsArgumentsAre)
+{
+    BatchOptions options;
+    addPathBytes(options, "in/ok \xC3\xA9.tif");
+    addPathBytes(options, "in/a\xFF.tif");
+    EXPECT_EQ(options.paths, QStringList({ QString::fromUtf8("in/ok \xC3\xA9.tif"), "in/a\\xFF.tif" }));
+    ASSERT_EQ(options.undecodablePaths.size(), 1);
+    EXPECT_EQ(options.undecodablePaths.value("in/a\\xFF.tif"), QByteArray("in/a\xFF.tif"));
+}
+
+TEST(BatchUnits, ListOfPathsThatCannotBeReadIsNamed)
+{
+    QTemporaryDir dir;
+    BatchOptions options;
+    options.filesFrom << dir.filePath("missing.list");
+    QString error;
+    EXPECT_FALSE(addPathsFromFiles(options, error));
+    EXPECT_TRUE(error.startsWith("cannot read the list of PATHs " + dir.filePath("missing.list")))
+        << error.toStdString();
+
+    QFile list(dir.filePath("paths.list"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QByteArray("a.tif\0b.tif\0", 12));
+    list.close();
+    BatchOptions read;
+    read.paths << "given.tif";
+    read.filesFrom << list.fileName();
+    ASSERT_TRUE(addPathsFromFiles(read, error)) << error.toStdString();
+    EXPECT_EQ(read.paths, QStringList({ "given.tif", "a.tif", "b.tif" }));
+}
+
+TEST(BatchUnits, SizesAreInBinaryUnitsWithOneDecimal)
+{
+    const struct {
+        qint64 bytes;
+        const char* text;
+    } cases[] = {
+        { 0, "0 B" },
+        { 1023, "1023 B" },
+        { 1024, "1.0 KiB" },
+        { 1536, "1.5 KiB" },
+        { 307200, "300.0 KiB" },
+        { 1048575, "1.0 MiB" },
+        { 1258291, "1.2 MiB" },
+        { 5LL << 30, "5.0 GiB" },
+        { 3LL << 40, "3.0 TiB" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sizeText(c.bytes), c.text) << c.bytes;
+}
+
+TEST(BatchUnits, HelpPutsEachCaptionBesideItsMethodName)
+{
+    const QStringList lines = usageText().split(QLatin1Char('\n'));
+    const QStringList captions = MethodTable::captions();
+    const QStringList names = MethodTable::converterNames();
+    ASSERT_EQ(captions.size(), 8);
+    for (int position = 0; position < captions.size(); ++position) {
+        const QString name = names.at(MethodTable::numberForPosition(position));
+        bool found = false;
+        for (const QString& line : lines) {
+            const QStringList words = line.simplified().split(QLatin1Char(' '));
+            found = found
+                || (line.trimmed().startsWith(captions.at(position) + QLatin1Char(' '))
+                    && words.value(captions.at(position).count(QLatin1Char(' ')) + 1) == name);
+        }
+        EXPECT_TRUE(found) << captions.at(position).toStdString() << " beside " << name.toStdString();
+    }
+    for (const char* option : { "--keep-larger", "--copy-larger-originals", "--files0-from", "--dry-run",
+             "--version", "-j, --jobs N", "KiB" })
+        EXPECT_NE(usageText().indexOf(QLatin1String(option)), -1) << option;
 }

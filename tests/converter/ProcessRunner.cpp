@@ -52,8 +52,8 @@ void collectUntilExit(int readEnd, pid_t pid, int timeoutSeconds, ProcessResult&
 
 } // namespace
 
-ProcessResult runProcess(
-    const std::vector<std::string>& argv, int timeoutSeconds, void (*afterStart)(int pid))
+ProcessResult runProcess(const std::vector<std::string>& argv, int timeoutSeconds,
+    void (*afterStart)(int pid), const std::string& inputPath)
 {
     ProcessResult result;
     int pipeEnds[2];
@@ -63,7 +63,8 @@ ProcessResult runProcess(
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(
+        &actions, 0, inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY, 0);
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));

@@ -13,9 +13,10 @@ struct ProcessResult {
 };
 
 // Runs `argv` (argv[0] is the program path) without a shell and collects its output; a process still
-// running after `timeoutSeconds` is killed. `afterStart` may act on the running process's id.
-ProcessResult runProcess(
-    const std::vector<std::string>& argv, int timeoutSeconds = 60, void (*afterStart)(int pid) = nullptr);
+// running after `timeoutSeconds` is killed. `afterStart` may act on the running process's id. The
+// standard input is the file `inputPath`, or /dev/null when it is empty.
+ProcessResult runProcess(const std::vector<std::string>& argv, int timeoutSeconds = 60,
+    void (*afterStart)(int pid) = nullptr, const std::string& inputPath = {});
 
 // The converter under test, from the NCONVERT_BINARY environment variable.
 std::string converterPath();
