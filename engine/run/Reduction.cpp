@@ -217,6 +217,22 @@ void Reduction::drain()
     QMetaObject::invokeMethod(this, &Reduction::startMore, Qt::QueuedConnection);
 }
 
+// Every input the run had not begun gets its row, so the results list the whole job.
+void Reduction::addNotStartedRows()
+{
+    for (; m_next < m_inputs.size(); ++m_next) {
+        ResultRow row;
+        row.inputPath = m_inputs.at(m_next);
+        row.bytesBefore = fileSizeBytes(row.inputPath);
+        row.sizeBefore = FormatFileSize(row.bytesBefore);
+        row.state = RowState::NotStarted;
+        row.sizeAfter = QString::fromLatin1(kNotStartedSize);
+        row.failureReason = QStringLiteral("Not started: the run was stopped first.");
+        m_rows->append(row);
+        emit rowAdded(m_next, row);
+    }
+}
+
 void Reduction::stop()
 {
     if (!m_running)
@@ -228,11 +244,12 @@ void Reduction::stop()
         if (!row.reducedPath.isEmpty())
             quietDelete(row.reducedPath);
         row.state = RowState::Stopped;
-        row.sizeAfter = QString::fromLatin1(kFailToReduce);
+        row.sizeAfter = QString::fromLatin1(kStoppedSize);
         row.failureReason = QStringLiteral("Stopped before this file was done.");
         m_rows->replace(running.index, row);
         emit rowUpdated(running.index, row);
     }
+    addNotStartedRows();
     if (m_folder) {
         QStringList keep;
         for (const ResultRow& row : m_rows->all())

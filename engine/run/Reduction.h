@@ -54,7 +54,8 @@ public:
     void cancel();
     // Ends the run early and keeps what it made: the running converters are
     // killed, their unfinished files removed, their rows end as Stopped, no
-    // further input is started, and the run ends as usual with finished().
+    // further input is started (each gets a NotStarted row, told by
+    // rowAdded() without fileFinished()), and the run ends as usual with finished().
     void stop();
     // Starts no further input; the run ends when the running files are done.
     void drain();
@@ -90,6 +91,7 @@ private:
     void showTick();
     void finish();
     void killRunning();
+    void addNotStartedRows();
 
     const int m_maxConverters;
     std::shared_ptr<RunFolder> m_folder;

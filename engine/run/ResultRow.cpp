@@ -22,3 +22,27 @@ bool resultGrew(const ResultRow& row)
 {
     return row.reduced() && row.bytesBefore >= 0 && row.bytesAfter > row.bytesBefore;
 }
+
+QString converterFailureText(const ResultRow& row)
+{
+    return row.failureReason.isEmpty() ? QStringLiteral("the converter wrote no file") : row.failureReason;
+}
+
+QString resultText(const ResultRow& row)
+{
+    switch (row.state) {
+    case RowState::Converting:
+        return QString();
+    case RowState::Reduced:
+        return resultToolTip(row);
+    case RowState::Failed:
+        return QStringLiteral("failed: ") + converterFailureText(row);
+    case RowState::Stopped:
+        return QStringLiteral("stopped before it was done");
+    case RowState::NotStarted:
+        return QStringLiteral("not started: the run was stopped");
+    case RowState::Skipped:
+        return QStringLiteral("skipped: ") + row.failureReason;
+    }
+    return QString();
+}

@@ -11,6 +11,7 @@ enum class RowState {
     Reduced, // the converter wrote the reduced file
     Failed, // the converter wrote nothing (the reason says why)
     Stopped, // the run was stopped before this file was done
+    NotStarted, // the run was stopped before this file was begun
     Skipped, // not converted: the caller refused it, or it is a file the run has already (the reason says
              // why)
 };
@@ -19,7 +20,8 @@ enum class RowState {
 struct ResultRow {
     QString inputPath;
     QString sizeBefore; // size text of the input, measured before the conversion
-    QString sizeAfter; // size text of the reduced file, or "Fail to reduce"; shown, never tested
+    // size text of the reduced file, "Fail to reduce", "Stopped", "Not started" or "Skipped"
+    QString sizeAfter;
     QString reducedPath; // the reduced file inside the run folder (exists only when reduced)
     RowState state = RowState::Converting;
     qint64 bytesBefore = -1;
@@ -35,10 +37,19 @@ struct ResultRow {
 };
 
 inline constexpr const char* kFailToReduce = "Fail to reduce";
+inline constexpr const char* kStoppedSize = "Stopped";
+inline constexpr const char* kNotStartedSize = "Not started";
 
 // The row's tool tip: the share saved ("−86 %"), "larger than the original
 // (+18 %)", or why the converter wrote nothing.
 QString resultToolTip(const ResultRow& row);
+// The converter's reason for writing nothing, or "the converter wrote no file".
+QString converterFailureText(const ResultRow& row);
+// What became of the file, in words for the list's result column: the
+// tool tip's share for a reduced file, else "failed: REASON", "stopped before
+// it was done", "not started: the run was stopped" or "skipped: REASON";
+// empty while converting.
+QString resultText(const ResultRow& row);
 // The reduced file is larger than its input.
 bool resultGrew(const ResultRow& row);
 

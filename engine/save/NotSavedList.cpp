@@ -28,7 +28,7 @@ QString notSavedList(const QList<RowSaveOutcome>& outcomes, int perGroup, const 
     QStringList groups;
     QList<QList<const RowSaveOutcome*>> members;
     for (const RowSaveOutcome& outcome : outcomes) {
-        if (outcome.status == SaveStatus::NotReduced || isSavedStatus(outcome.status))
+        if (isSavedStatus(outcome.status))
             continue;
         const QString group = groupOf(outcome);
         qsizetype at = groups.indexOf(group);

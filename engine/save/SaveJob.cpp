@@ -4,10 +4,18 @@
 #include "engine/save/SaveStep.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace {
 
 constexpr int kNamesInQuestion = 10;
+
+// A result that would be written beside or away from its original and is larger than it.
+bool isLargerNewCopy(const PlannedSave& item)
+{
+    const bool newCopy = item.action == SaveAction::WriteNew || item.action == SaveAction::ExistingFile;
+    return newCopy && item.bytesBefore >= 0 && item.bytesAfter > item.bytesBefore;
+}
 
 } // namespace
 
@@ -31,6 +39,13 @@ QString SaveJob::replaceOriginalsQuestion(int count)
         ? QStringLiteral("Replace 1 original file with its reduced file?")
         : QStringLiteral("Replace %1 original files with their reduced files?").arg(count);
     return what + QStringLiteral("\n\nThe originals cannot be brought back.");
+}
+
+QString SaveJob::largerResultsQuestion(int count)
+{
+    if (count == 1)
+        return QStringLiteral("1 reduced file is larger than its original. Save it too?");
+    return QStringLiteral("%1 reduced files are larger than their originals. Save them too?").arg(count);
 }
 
 QString SaveJob::existingFilesQuestion(const QStringList& destinations)
@@ -68,7 +83,7 @@ void SaveJob::askAboutOriginals()
     if (originals > 0)
         emit replaceOriginalsAsked(replaceOriginalsQuestion(originals));
     else
-        askAboutExistingFiles();
+        askAboutLargerResults();
 }
 
 void SaveJob::answerReplaceOriginals(bool replace)
@@ -76,6 +91,27 @@ void SaveJob::answerReplaceOriginals(bool replace)
     if (!replace) {
         endLater(SaveReport::End::Declined);
         return;
+    }
+    QMetaObject::invokeMethod(this, &SaveJob::askAboutLargerResults, Qt::QueuedConnection);
+}
+
+void SaveJob::askAboutLargerResults()
+{
+    if (m_cancelled)
+        return;
+    const auto larger = std::count_if(m_plan.items.cbegin(), m_plan.items.cend(), isLargerNewCopy);
+    if (larger > 0)
+        emit largerResultsAsked(largerResultsQuestion(int(larger)));
+    else
+        askAboutExistingFiles();
+}
+
+void SaveJob::answerLargerResults(bool saveThem)
+{
+    if (!saveThem) {
+        for (PlannedSave& item : m_plan.items)
+            if (isLargerNewCopy(item))
+                item.action = SaveAction::KeepLarger;
     }
     QMetaObject::invokeMethod(this, &SaveJob::askAboutExistingFiles, Qt::QueuedConnection);
 }
@@ -148,6 +184,9 @@ void answerQuestionsWith(SaveJob& job, SaveQuestions& questions)
         &job, &SaveJob::replaceOriginalsAsked, &job, [&job, &questions](const QString& question) {
             job.answerReplaceOriginals(questions.confirmReplacingOriginals(question));
         });
+    QObject::connect(&job, &SaveJob::largerResultsAsked, &job, [&job, &questions](const QString& question) {
+        job.answerLargerResults(questions.confirmSavingLarger(question));
+    });
     QObject::connect(&job, &SaveJob::existingFilesAsked, &job, [&job, &questions](const QString& question) {
         job.answerExistingFiles(questions.askAboutExistingFiles(question));
     });

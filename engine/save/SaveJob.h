@@ -14,11 +14,10 @@ class SaveQuestions;
 
 // One press of "Save Results": the rows and options are taken when it starts,
 // every destination is decided first (SavePlan), the questions are asked
-// before anything is written (replacing input files; files already at a
-// destination), then the rows are written one after the other on Qt's thread
-// pool (copy, fsync, rename), never on the caller's thread. A question is a
-// signal; the job goes on when it is answered. rowSaved() reports each row,
-// finished() the whole report.
+// before anything is written (replacing input files; saving results larger
+// than their originals; files already at a destination), then the rows are written one after the other on
+// Qt's thread pool (copy, fsync, rename), never on the caller's thread. A question is a signal; the job goes
+// on when it is answered. rowSaved() reports each row, finished() the whole report.
 class SaveJob : public QObject {
     Q_OBJECT
 public:
@@ -31,17 +30,23 @@ public:
     // No further row is written (the one being written completes); no signal follows.
     void cancel() { m_cancelled = true; }
 
-    // The answers to replaceOriginalsAsked() and existingFilesAsked().
+    // The answers to replaceOriginalsAsked(), largerResultsAsked() and existingFilesAsked().
     void answerReplaceOriginals(bool replace);
+    // No leaves the larger results unwritten (KeptLarger); Yes saves them too.
+    void answerLargerResults(bool saveThem);
     void answerExistingFiles(ExistingFilesChoice choice);
 
     // The question texts.
     static QString replaceOriginalsQuestion(int count);
+    static QString largerResultsQuestion(int count);
     static QString existingFilesQuestion(const QStringList& destinations);
 
 signals:
     // Yes/No: may the save replace `count` input files with their reduced files?
     void replaceOriginalsAsked(const QString& question);
+    // Yes/No: save `count` results that are larger than their originals too?
+    // Asked only about results that would not replace their own original.
+    void largerResultsAsked(const QString& question);
     // Replace / Skip / Cancel about files already at their destinations.
     void existingFilesAsked(const QString& question);
     void rowSaved(const RowSaveOutcome& outcome);
@@ -49,6 +54,7 @@ signals:
 
 private:
     void askAboutOriginals();
+    void askAboutLargerResults();
     void askAboutExistingFiles();
     void writeNext();
     void rowWritten();

@@ -1,6 +1,7 @@
 #include "engine/save/SavePlan.h"
 
 #include "engine/run/FileSize.h"
+#include "engine/save/NotReducedReason.h"
 #include "fs/PathHelpers.h"
 
 #include <QFile>
@@ -90,8 +91,12 @@ PlannedSave planOne(const ResultRow& row, const QString& destination, OverInput 
     PlannedSave item;
     item.inputPath = row.inputPath;
     item.source = row.reducedPath;
-    if (!hasReducedFile(row) || destination.isEmpty())
+    if (!hasReducedFile(row) || destination.isEmpty()) {
+        const NotReducedReason why = notReducedReason(row);
+        item.reason = why.reason;
+        item.group = why.group;
         return item;
+    }
     item.bytesBefore = fileSizeBytes(row.inputPath);
     item.bytesAfter = fileSizeBytes(row.reducedPath);
     item.destination = destination;

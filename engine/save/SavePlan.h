@@ -9,7 +9,7 @@
 
 // What one save will do with one result row, decided before anything is written.
 enum class SaveAction {
-    NotReduced, // the converter wrote nothing (or the file is gone): silent
+    NotReduced, // no reduced file (failed, stopped, not started, skipped or gone): reported with its reason
     WriteNew, // the destination is free
     ReplaceOriginal, // the destination is the row's own input file, and the result is smaller
     KeepLarger, // the destination is the row's own input file, and the result is not smaller
@@ -28,6 +28,8 @@ struct PlannedSave {
     FileIdentity inputIdentity; // the input as its converter read it
     QString root; // nothing below it is written through a link (see SafeWriteRequest::root)
     bool keepTimes = false; // the written file gets the input's access and modification times
+    QString reason; // NotReduced: why there is nothing to save
+    QString group; // NotReduced: the kind of reason (empty: the reason)
 };
 
 // Whether a save may write over the row's own input file.

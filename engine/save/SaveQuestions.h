@@ -12,6 +12,8 @@ public:
 
     // Yes/No: true lets the save replace input files with their reduced files.
     virtual bool confirmReplacingOriginals(const QString& question) = 0;
+    // Yes/No: true saves the results larger than their originals too.
+    virtual bool confirmSavingLarger(const QString& question) = 0;
     // Replace / Skip / Cancel about files already at their destinations.
     virtual ExistingFilesChoice askAboutExistingFiles(const QString& question) = 0;
 };

@@ -3,6 +3,8 @@
 #include "engine/save/NotSavedList.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -11,6 +13,11 @@ constexpr int kNamesPerGroup = 20;
 bool isSaved(SaveStatus status)
 {
     return isSavedStatus(status);
+}
+
+bool savedLarger(const RowSaveOutcome& row)
+{
+    return isSaved(row.status) && row.bytesBefore > 0 && row.bytesAfter > row.bytesBefore;
 }
 
 QString numberedNote(const QList<RowSaveOutcome>& rows)
@@ -26,6 +33,29 @@ QString numberedNote(const QList<RowSaveOutcome>& rows)
         + lines.join(QLatin1Char('\n'));
 }
 
+// "/scans/a.tif (+18 %)" for each row written larger than its original.
+QString largerNote(const QList<RowSaveOutcome>& rows)
+{
+    QStringList lines;
+    int more = 0;
+    for (const RowSaveOutcome& row : rows) {
+        if (!savedLarger(row))
+            continue;
+        if (lines.size() == kNamesPerGroup) {
+            ++more;
+            continue;
+        }
+        const long growth
+            = std::lround(100.0 * double(row.bytesAfter - row.bytesBefore) / double(row.bytesBefore));
+        lines << QStringLiteral("%1 (+%2 %)").arg(row.inputPath).arg(growth);
+    }
+    if (more > 0)
+        lines << QStringLiteral("and %1 more").arg(more);
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("\n\nSaved larger than the original:\n") + lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 int SaveReport::savedCount() const
@@ -38,19 +68,17 @@ int SaveReport::savedCount() const
 
 bool SaveReport::allSaved() const
 {
-    for (const RowSaveOutcome& row : rows)
-        if (row.status != SaveStatus::NotReduced && !isSaved(row.status))
-            return false;
-    return true;
+    return std::all_of(
+        rows.cbegin(), rows.cend(), [](const RowSaveOutcome& row) { return isSaved(row.status); });
 }
 
 QString SaveReport::messageText() const
 {
-    if (allSaved())
+    const QString larger = largerNote(rows);
+    if (allSaved() && larger.isEmpty())
         return QStringLiteral("Done.") + numberedNote(rows);
-    int withResult = 0;
-    for (const RowSaveOutcome& row : rows)
-        withResult += row.status == SaveStatus::NotReduced ? 0 : 1;
-    return QStringLiteral("Saved %1 of %2 results.\n\nNot saved:\n").arg(savedCount()).arg(withResult)
-        + notSavedList(rows, kNamesPerGroup) + numberedNote(rows);
+    QString text = QStringLiteral("Saved %1 of %2 files.").arg(savedCount()).arg(rows.size());
+    if (!allSaved())
+        text += QStringLiteral("\n\nNot saved:\n") + notSavedList(rows, kNamesPerGroup);
+    return text + larger + numberedNote(rows);
 }

@@ -7,7 +7,7 @@
 // What became of one file in one save: the one status type of the window's
 // save and of the command line's report.
 enum class SaveStatus {
-    NotReduced, // nothing to save (the converter wrote nothing): never reported
+    NotReduced, // nothing to save (failed, stopped, not started or skipped): reported with its reason
     Saved, // written as a new file, or over a file the user chose to replace
     Replaced, // replaced the row's own input file
     KeptLarger, // the result is not smaller than the input it would replace
@@ -38,11 +38,13 @@ struct SaveReport {
     QList<RowSaveOutcome> rows;
 
     int savedCount() const;
-    // Every row that has a reduced file was saved.
+    // Every row was saved, those without a reduced file too.
     bool allSaved() const;
-    // "Done." when all were saved; otherwise how many were saved and each row
-    // not saved with its reason, grouped by reason (at most 20 names a group).
-    // Rows saved under a numbered name are named.
+    // "Done." when every row was saved and none larger than its original;
+    // otherwise how many of the rows were saved ("Saved 2 of 3 files."), each
+    // row not saved with its reason, grouped by reason (at most 20 names a
+    // group), and the rows saved larger than their originals. Rows saved
+    // under a numbered name are named.
     QString messageText() const;
 };
 

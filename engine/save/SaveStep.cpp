@@ -146,8 +146,7 @@ RowSaveOutcome carryOut(const PlannedSave& item, bool replaceExisting)
     outcome.bytesAfter = item.bytesAfter;
     switch (item.action) {
     case SaveAction::NotReduced:
-        outcome.status = SaveStatus::NotReduced;
-        return outcome;
+        return ended(outcome, SaveStatus::NotReduced, item.reason, item.group);
     case SaveAction::KeepLarger:
         return ended(outcome, SaveStatus::KeptLarger, keptLargerReason(item.bytesBefore, item.bytesAfter),
             keptLargerReason(0, 0));

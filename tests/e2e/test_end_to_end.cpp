@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -105,6 +106,43 @@ bool writeLargeTiff(const QString& path, int side)
     return written;
 }
 
+// A colour TIFF whose pixels ZIP packs tightly and the converter's method
+// behind "Rle" cannot: its reduced copy is larger than it.
+bool writeTightlyPackedTiff(const QString& path, int side)
+{
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, side);
+    QByteArray row(side * 3, '\0');
+    bool written = true;
+    for (int y = 0; y < side && written; ++y) {
+        for (int x = 0; x < row.size(); ++x)
+            row[x] = char((x * 7 + y) & 0xff);
+        written = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
+    }
+    TIFFClose(tiff);
+    return written;
+}
+
+// Answers the message box that ends a save, keeping its text.
+void expectMessage(ModalAnswerer& answerer, QString& text)
+{
+    answerer.expect("the save's message", [&text](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        text = box->text();
+        clickButtonText(dialog, "OK");
+    });
+}
+
 } // namespace
 
 class EndToEndTest : public QObject {
@@ -146,6 +184,8 @@ private slots:
     void failedSaveShowsTheFailureNotDone();
     void originalEditedWhileResultsAreOpenIsKept();
     void grownWindowStaysUsableAndEscapeStopsALargeRun();
+    void everyFileFailingIsNamedNotDone();
+    void largerCopyIsSavedOnlyWhenTheUserSaysSo();
 };
 
 // A new user: "Load Sample/Example Files", "Start Reducing", "Save Results" with
@@ -329,7 +369,7 @@ void EndToEndTest::failedSaveShowsTheFailureNotDone()
     });
     QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
-    QCOMPARE(text, "Saved 0 of 1 results.\n\nNot saved:\n" + input + ": no permission");
+    QCOMPARE(text, "Saved 0 of 1 files.\n\nNot saved:\n" + input + ": no permission");
     QCOMPARE(filesBelow(locked), QStringList());
 
     QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
@@ -426,17 +466,156 @@ void EndToEndTest::grownWindowStaysUsableAndEscapeStopsALargeRun()
     QTRY_VERIFY_WITH_TIMEOUT(results && results->isVisible() && !mainWindow.isVisible(), 1000);
     qInfo("stopped after %lld ms", static_cast<long long>(stopping.elapsed()));
 
-    QCOMPARE(results->rows().size(), 1);
+    // Every file of the job list has its row: the stopped one and those never started.
+    QCOMPARE(results->rows().size(), 1 + m_jobNames.size());
     QCOMPARE(results->rows().first().inputPath, large);
-    QCOMPARE(results->rows().first().sizeAfter, QString("Fail to reduce"));
+    QCOMPARE(results->rows().first().sizeAfter, QString("Stopped"));
+    auto* resultList = results->widgets().resultList;
+    QCOMPARE(resultList->topLevelItemCount(), 1 + m_jobNames.size());
+    for (int index = 1; index < results->rows().size(); ++index) {
+        QCOMPARE(results->rows().at(index).inputPath, jobs() + "/" + m_jobNames.at(index - 1));
+        QCOMPARE(resultList->topLevelItem(index)->text(2), QString("Not started"));
+    }
+    const QString stoppedLine
+        = QString("The run was stopped: 0 of %1 files were reduced.").arg(1 + m_jobNames.size());
+    QCOMPARE(results->findChild<QLabel*>("runSummaryLabel")->text(), stoppedLine);
+    QVERIFY(results->findChild<QLabel*>("runSummaryLabel")->isVisible());
     QCOMPARE(program.button("PushButton2")->text(), QString("Start Reducing"));
     QCOMPARE(mainWindow.progressBar()->format(), QString("Progress Bar"));
     for (const QString& file : filesBelow(temporaryFolder()))
         QVERIFY2(!file.contains("nconvert") && !file.contains("pelorn"), qPrintable("left behind: " + file));
 
+    // Saving after the stop says what the stop left out: never "Done.".
+    const QString stopSaves = g_work + "/stop-saves";
+    QVERIFY(QDir().mkpath(stopSaves));
+    QTest::mouseClick(results->widgets().saveIntoFolderOption, Qt::LeftButton);
+    results->widgets().outputFolderText->setText(stopSaves + "/");
+    ModalAnswerer answerer;
+    QString message;
+    expectMessage(answerer, message);
+    QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
+    QStringList notReduced { large };
+    for (const QString& name : m_jobNames)
+        notReduced << jobs() + "/" + name;
+    QCOMPARE(message,
+        QString("Saved 0 of %1 files.\n\nNot saved:\nnot reduced: the run was stopped (%1 files):\n%2")
+            .arg(notReduced.size())
+            .arg(notReduced.join('\n')));
+    QCOMPARE(filesBelow(stopSaves), QStringList());
+
     QTest::mouseClick(results->widgets().backButton, Qt::LeftButton); // "< Back"
     QTRY_VERIFY(mainWindow.isVisible());
     QCOMPARE(mainWindow.size(), QSize(900, 700));
+    verifyCleanTemporaryFolder();
+}
+
+// "CCITT G4 only B/W" for a grey and a colour page: both fail, each row says
+// why, and saving names both with the converter's reason instead of "Done.".
+void EndToEndTest::everyFileFailingIsNamedNotDone()
+{
+    RunningProgram program;
+    MainWindow& mainWindow = program.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
+    const QStringList inputs { originals() + "/" + m_jobNames.at(1), originals() + "/" + m_jobNames.at(2) };
+    for (const QString& input : inputs)
+        mainWindow.appendJobEntry(input);
+    auto* methods = mainWindow.findChild<QComboBox*>("Combo1");
+    methods->setCurrentIndex(6);
+    QCOMPARE(methods->currentText(), QString("CCITT G4 only B/W"));
+    ResultsWindow* results = startReducing(program);
+    QVERIFY(results);
+    QCOMPARE(results->rows().size(), inputs.size());
+    auto* resultList = results->widgets().resultList;
+    for (int index = 0; index < inputs.size(); ++index) {
+        const ResultRow& row = results->rows().at(index);
+        QCOMPARE(row.sizeAfter, QString("Fail to reduce"));
+        QVERIFY2(row.failureReason.contains("needs a black-and-white image"), qPrintable(row.failureReason));
+        QCOMPARE(resultList->topLevelItem(index)->text(3), "failed: " + row.failureReason);
+    }
+    QCOMPARE(results->findChild<QLabel*>("runSummaryLabel")->text(), QString("0 of 2 files were reduced."));
+
+    const QString folder = g_work + "/failed-saves";
+    QVERIFY(QDir().mkpath(folder));
+    QTest::mouseClick(results->widgets().saveIntoFolderOption, Qt::LeftButton);
+    results->widgets().outputFolderText->setText(folder + "/");
+    ModalAnswerer answerer;
+    QString message;
+    expectMessage(answerer, message);
+    QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
+    QVERIFY2(message.startsWith("Saved 0 of 2 files.\n\nNot saved:\n"), qPrintable(message));
+    for (int index = 0; index < inputs.size(); ++index)
+        QVERIFY2(message.contains(inputs.at(index) + ": failed: " + results->rows().at(index).failureReason),
+            qPrintable(message));
+    QCOMPARE(filesBelow(folder), QStringList());
+
+    methods->setCurrentIndex(1); // the method the other tests expect
+    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
+    QTRY_VERIFY(mainWindow.isVisible());
+    verifyCleanTemporaryFolder();
+}
+
+// A ZIP-packed page reduced with "Rle" grows. Saving into a folder asks first:
+// No writes nothing and names it; Yes writes it and the message names it.
+void EndToEndTest::largerCopyIsSavedOnlyWhenTheUserSaysSo()
+{
+    const QString input = g_work + "/packed/packed-page.tif";
+    QVERIFY(QDir().mkpath(g_work + "/packed"));
+    QVERIFY(writeTightlyPackedTiff(input, 256));
+    RunningProgram program;
+    MainWindow& mainWindow = program.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
+    mainWindow.appendJobEntry(input);
+    auto* methods = mainWindow.findChild<QComboBox*>("Combo1");
+    methods->setCurrentIndex(2);
+    QCOMPARE(methods->currentText(), QString("Rle"));
+    ResultsWindow* results = startReducing(program);
+    QVERIFY(results);
+    QVERIFY(results->rows().first().reduced());
+    QVERIFY(results->rows().first().bytesAfter > results->rows().first().bytesBefore);
+
+    const QString folder = g_work + "/larger-saves";
+    QVERIFY(QDir().mkpath(folder));
+    QTest::mouseClick(results->widgets().saveIntoFolderOption, Qt::LeftButton);
+    QTest::mouseClick(results->widgets().reducedNameOption, Qt::LeftButton);
+    results->widgets().outputFolderText->setText(folder + "/");
+    const QString saved = folder + "/packed-page-reduced.tif";
+    for (const bool yes : { false, true }) {
+        ModalAnswerer answerer;
+        QString question;
+        answerer.expect("save the larger copy?", [&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            question = box->text();
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+            clickButtonText(dialog, yes ? "Yes" : "No");
+        });
+        QString message;
+        expectMessage(answerer, message);
+        QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
+        QCOMPARE(question, QString("1 reduced file is larger than its original. Save it too?"));
+        QCOMPARE(QFileInfo::exists(saved), yes);
+        if (yes)
+            QVERIFY2(message.startsWith(
+                         "Saved 1 of 1 files.\n\nSaved larger than the original:\n" + input + " (+"),
+                qPrintable(message));
+        else
+            QVERIFY2(message.startsWith("Saved 0 of 1 files.\n\nNot saved:\n" + input
+                         + ": kept because larger than the original (+"),
+                qPrintable(message));
+    }
+    QFile written(saved);
+    QFile reduced(results->rows().first().reducedPath);
+    QVERIFY(written.open(QIODevice::ReadOnly) && reduced.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), reduced.readAll());
+
+    methods->setCurrentIndex(1); // the method the other tests expect
+    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
+    QTRY_VERIFY(mainWindow.isVisible());
     verifyCleanTemporaryFolder();
 }
 

@@ -7,17 +7,18 @@
 #include <QString>
 
 // A save's questions answered from scripted queues, with everything asked
-// recorded. An unscripted Yes/No answers No; an unscripted Replace / Skip /
-// Cancel answers Cancel (as Escape does).
+// recorded. An unscripted Yes/No answers No (as Escape does); an unscripted
+// Replace / Skip / Cancel answers Cancel (as Escape does).
 class ScriptedSaveQuestions : public SaveQuestions {
 public:
-    enum class Kind { Question, ExistingFiles };
+    enum class Kind { Question, Larger, ExistingFiles };
     struct Shown {
         Kind kind;
         QString text;
     };
 
-    QQueue<bool> yesNoAnswers;
+    QQueue<bool> yesNoAnswers; // replacing originals
+    QQueue<bool> largerAnswers; // saving results larger than their originals
     QQueue<ExistingFilesChoice> existingAnswers;
     QList<Shown> shown;
 
@@ -25,6 +26,11 @@ public:
     {
         shown.append({ Kind::Question, question });
         return !yesNoAnswers.isEmpty() && yesNoAnswers.dequeue();
+    }
+    bool confirmSavingLarger(const QString& question) override
+    {
+        shown.append({ Kind::Larger, question });
+        return !largerAnswers.isEmpty() && largerAnswers.dequeue();
     }
     ExistingFilesChoice askAboutExistingFiles(const QString& question) override
     {

@@ -21,6 +21,10 @@ public:
     {
         return m_dialogs.askYesNo(m_owner, m_title, question);
     }
+    bool confirmSavingLarger(const QString& question) override
+    {
+        return m_dialogs.askYesNo(m_owner, m_title, question);
+    }
     ExistingFilesChoice askAboutExistingFiles(const QString& question) override
     {
         return m_dialogs.askReplaceSkipCancel(m_owner, m_title, question);

@@ -3,6 +3,7 @@
 #include "engine/LegacyNames.h"
 #include "engine/run/RunFolder.h"
 #include "engine/run/RunRows.h"
+#include "engine/run/RunSummary.h"
 #include "engine/settings/AppSettings.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -15,6 +16,7 @@
 #include <QBrush>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,7 @@
 namespace {
 // Rows whose reduced file is larger than the input are shown in this colour.
 const QColor kGrewColour(0xb0, 0x10, 0x10);
+constexpr int kColumns = 4; // name, size before, size after, result
 } // namespace
 
 ResultsWindow::ResultsWindow(Services& services, QWidget* parent)
@@ -105,6 +108,7 @@ void ResultsWindow::clearResults()
         disconnect(m_rows.get(), nullptr, this, nullptr);
     m_rows.reset();
     m_ui.resultList->clear();
+    showSummary();
 }
 
 void ResultsWindow::beginResults(std::shared_ptr<const RunRows> rows, std::shared_ptr<RunFolder> folder)
@@ -137,6 +141,12 @@ void ResultsWindow::showAllRows()
         new QTreeWidgetItem(m_ui.resultList);
         showRow(index);
     }
+    showSummary();
+}
+
+void ResultsWindow::showSummary()
+{
+    m_ui.runSummary->setText(runSummaryText(rows()));
 }
 
 void ResultsWindow::showRow(int index)
@@ -148,14 +158,17 @@ void ResultsWindow::showRow(int index)
     item->setText(0, row.inputPath);
     item->setText(1, row.sizeBefore);
     item->setText(2, row.sizeAfter);
+    item->setText(3, resultText(row));
     const QString tip = !row.done() ? QString() : resultToolTip(row);
     const bool grew = resultGrew(row);
-    for (int column = 0; column < 3; ++column) {
+    for (int column = 0; column < kColumns; ++column) {
         item->setToolTip(column, tip);
         item->setForeground(column, grew ? QBrush(kGrewColour) : QBrush());
     }
     // Long paths are elided in the list; the whole path is in the name's tip.
     item->setToolTip(0, tip.isEmpty() ? row.inputPath : row.inputPath + QLatin1Char('\n') + tip);
+    item->setToolTip(3, resultText(row));
+    showSummary();
 }
 
 SaveOptions ResultsWindow::saveOptions() const

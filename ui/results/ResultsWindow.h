@@ -17,8 +17,10 @@ class RunRows;
 class SaveJob;
 class SaveQuestions;
 
-// The results window: one row per input file of the last run, the save
-// options, and the reduced files of that run until "< Back" or closing.
+// The results window: one row per input file of the last run (with what
+// became of it in words), a line on how many were reduced and whether the
+// run was stopped, the save options, and the reduced files of that run until
+// "< Back" or closing.
 class ResultsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +75,7 @@ private:
     void setSaveRunning(bool running);
     void showRow(int index);
     void showAllRows();
+    void showSummary();
 
     Services& m_services;
     ResultsWindowWidgets m_ui;

@@ -5,6 +5,7 @@
 #include "ui/results/ResultsWindowWidgets.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -24,6 +25,7 @@ AnchoredLayout* anchorResultsWindowWidgets(QWidget* window, const ResultsWindowW
     new NameColumnFit(w.resultList, w.resultList->columnWidth(0), w.resultList->width(), true);
     auto* layout = new AnchoredLayout(window, kDesignedSize);
     layout->anchor(w.resultList, kGrowing);
+    layout->anchor(w.runSummary, kAcrossBelow);
     layout->anchor(w.namingFrame, kAcrossBelow);
     layout->anchor(w.destinationFrame, kAcrossBelow);
     layout->anchor(w.outputFolderFrame, kAcross);

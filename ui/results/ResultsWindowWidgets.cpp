@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,15 +39,16 @@ QFont arialBold(double points)
 
 QTreeWidget* buildList(QWidget* window)
 {
-    auto* list = place<QTreeWidget>(window, legacy::resultListName, 120, 120, 7800, 3135);
+    auto* list = place<QTreeWidget>(window, legacy::resultListName, 120, 120, 7800, 2880);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
-    list->setHeaderLabels(
-        { QStringLiteral("Preview"), QStringLiteral("Size Before"), QStringLiteral("Size After") });
+    list->setHeaderLabels({ QStringLiteral("Preview"), QStringLiteral("Size Before"),
+        QStringLiteral("Size After"), QStringLiteral("Result") });
     list->header()->setStretchLastSection(false);
-    list->setColumnWidth(0, px(5000));
+    list->setColumnWidth(0, px(3400));
     list->setColumnWidth(1, px(1300));
     list->setColumnWidth(2, px(1300));
+    list->setColumnWidth(3, px(1700));
     return list;
 }
 
@@ -65,6 +67,7 @@ ResultsWindowWidgets buildResultsWindowWidgets(QWidget* window)
     window->setFont(arialBold(9));
     ResultsWindowWidgets w;
     w.resultList = buildList(window);
+    w.runSummary = place<QLabel>(window, "runSummaryLabel", 120, 3015, 7800, 255);
 
     w.namingFrame = place<QGroupBox>(window, legacy::namingFrameName, 120, 3300, 7800, 1035);
     w.namingFrame->setTitle(QStringLiteral("Output Filename"));

@@ -1,6 +1,7 @@
 #pragma once
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -8,9 +9,10 @@ class QTreeWidget;
 class QWidget;
 
 // The child controls of the results window (their object names are in
-// engine/LegacyNames.h).
+// engine/LegacyNames.h; the run summary line is newer and named here).
 struct ResultsWindowWidgets {
     QTreeWidget* resultList = nullptr;
+    QLabel* runSummary = nullptr; // below the list: how many files were reduced, and a stop
     QGroupBox* namingFrame = nullptr;
     QRadioButton* reducedNameOption = nullptr;
     QRadioButton* sameNameOption = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/run/Reduction.h"
 #include "engine/run/RunFolder.h"
+#include "engine/run/RunSummary.h"
 #include "engine/run/WaitTicks.h"
 #include "platform/AppError.h"
 #include "tests/support/ManualTicks.h"
@@ -212,14 +213,15 @@ private slots:
         QCOMPARE(finished.size(), 1);
         // Killed at once and reaped on the event loop: the window's thread never waits for it.
         QTRY_COMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
-        QCOMPARE(service.rows().size(), 2); // the third file never started
+        QCOMPARE(service.rows().size(), 3); // the third file never started, and has its row
         const ResultRow first = service.rows().at(0);
         const ResultRow stopped = service.rows().at(1);
         QVERIFY(first.reduced());
         QCOMPARE(readAll(first.reducedPath), QByteArray("reduced"));
         QVERIFY(!stopped.reduced());
         QCOMPARE(stopped.state, RowState::Stopped);
-        QCOMPARE(stopped.sizeAfter, QStringLiteral("Fail to reduce"));
+        QCOMPARE(stopped.sizeAfter, QStringLiteral("Stopped"));
+        QCOMPARE(service.rows().at(2).state, RowState::NotStarted);
         QVERIFY(stopped.failureReason.startsWith(QStringLiteral("Stopped")));
         const QString folder = service.runFolder()->path();
         QCOMPARE(QDir(folder)
@@ -229,7 +231,125 @@ private slots:
         QVERIFY(!QFileInfo::exists(service.runFolder()->converterPath()));
         QVERIFY(!finished.wait(300)); // no second end after a stop
         QCOMPARE(finished.size(), 1);
-        QCOMPARE(service.rows().size(), 2);
+        QCOMPARE(service.rows().size(), 3);
+    }
+
+    // Wherever the run is stopped, every input has a row afterwards: reduced,
+    // stopped while converting, or never started.
+    void stopGivesEveryInputItsRow_data()
+    {
+        QTest::addColumn<int>("converters");
+        QTest::addColumn<QStringList>("names"); // files named slow* run until killed
+        QTest::addColumn<QStringList>("states");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("first running") << 1 << QStringList { "slow.tif", "b.tif", "c.tif" }
+                                       << QStringList { "Stopped", "Not started", "Not started" }
+                                       << "The run was stopped: 0 of 3 files were reduced.";
+        QTest::newRow("middle running") << 1 << QStringList { "a.tif", "slow.tif", "c.tif" }
+                                        << QStringList { "reduced", "Stopped", "Not started" }
+                                        << "The run was stopped: 1 of 3 files were reduced.";
+        QTest::newRow("last running") << 1 << QStringList { "a.tif", "b.tif", "slow.tif" }
+                                      << QStringList { "reduced", "reduced", "Stopped" }
+                                      << "The run was stopped: 2 of 3 files were reduced.";
+        QTest::newRow("two running") << 2 << QStringList { "slow1.tif", "slow2.tif", "c.tif", "d.tif" }
+                                     << QStringList { "Stopped", "Stopped", "Not started", "Not started" }
+                                     << "The run was stopped: 0 of 4 files were reduced.";
+    }
+    void stopGivesEveryInputItsRow()
+    {
+        QFETCH(int, converters);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, states);
+        QFETCH(QString, summary);
+        QTemporaryDir temp;
+        const QString markers = temp.filePath(QStringLiteral("markers"));
+        QVERIFY(QDir().mkpath(markers));
+        QStringList inputs;
+        for (const QString& name : names) {
+            inputs << temp.filePath(name);
+            writeFile(inputs.last(), "12345");
+        }
+        Reduction service(converters);
+        QSignalSpy added(&service, &Reduction::rowAdded);
+        QSignalSpy fileFinished(&service, &Reduction::fileFinished);
+        service.deployConverter(temp.path(),
+            "#!/bin/sh\ncase \"$8\" in *slow*) touch '" + markers.toUtf8()
+                + "'/\"$(basename \"$8\")\"; exec sleep 60;; esac\nprintf rr > \"$7\"\n");
+        service.start(inputs, 2);
+        const int slowFiles = int(names.filter(QStringLiteral("slow")).size());
+        QTRY_COMPARE(QDir(markers).entryList(QDir::Files).size(), slowFiles);
+        service.stop();
+
+        QCOMPARE(added.size(), names.size());
+        QCOMPARE(service.rows().size(), names.size());
+        QStringList shown;
+        for (int index = 0; index < service.rows().size(); ++index) {
+            const ResultRow& row = service.rows().at(index);
+            QCOMPARE(row.inputPath, inputs.at(index));
+            QCOMPARE(added.at(index).first().toInt(), index);
+            QCOMPARE(row.bytesBefore, qint64(5));
+            shown << (row.reduced() ? QStringLiteral("reduced") : row.sizeAfter);
+            QCOMPARE(row.state == RowState::NotStarted, row.sizeAfter == QStringLiteral("Not started"));
+            QCOMPARE(row.state == RowState::Stopped, row.sizeAfter == QStringLiteral("Stopped"));
+        }
+        QCOMPARE(shown, states);
+        QCOMPARE(fileFinished.size(), states.count(QStringLiteral("reduced"))); // only ended files
+        QCOMPARE(runSummaryText(service.rows()), summary);
+        QVERIFY(runWasStopped(service.rows()));
+    }
+
+    void summaryCountsReducedRowsAndTellsAStop_data()
+    {
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("none") << QList<int> {} << QString();
+        QTest::newRow("one reduced") << QList<int> { int(RowState::Reduced) } << "1 of 1 file was reduced.";
+        QTest::newRow("failed and skipped") << QList<int> { int(RowState::Reduced), int(RowState::Failed),
+            int(RowState::Skipped) } << "1 of 3 files were reduced.";
+        QTest::newRow("not started") << QList<int> { int(RowState::Reduced), int(RowState::NotStarted) }
+                                     << "The run was stopped: 1 of 2 files were reduced.";
+    }
+    void summaryCountsReducedRowsAndTellsAStop()
+    {
+        QFETCH(QList<int>, states);
+        QFETCH(QString, summary);
+        QList<ResultRow> rows;
+        for (const int state : states) {
+            rows.append(ResultRow());
+            rows.last().state = RowState(state);
+        }
+        QCOMPARE(runSummaryText(rows), summary);
+    }
+
+    void resultTextSaysWhatBecameOfTheFile_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("converting") << int(RowState::Converting) << QString() << QString();
+        QTest::newRow("reduced") << int(RowState::Reduced) << QString() << QStringLiteral("\u221250 %");
+        QTest::newRow("failed") << int(RowState::Failed) << "CCITT G4 needs a black-and-white image"
+                                << "failed: CCITT G4 needs a black-and-white image";
+        QTest::newRow("failed, no reason")
+            << int(RowState::Failed) << QString() << "failed: the converter wrote no file";
+        QTest::newRow("stopped") << int(RowState::Stopped) << "Stopped before this file was done."
+                                 << "stopped before it was done";
+        QTest::newRow("not started") << int(RowState::NotStarted) << QString()
+                                     << "not started: the run was stopped";
+        QTest::newRow("skipped") << int(RowState::Skipped) << "the same file as /in/a.tif"
+                                 << "skipped: the same file as /in/a.tif";
+    }
+    void resultTextSaysWhatBecameOfTheFile()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, reason);
+        QFETCH(QString, text);
+        ResultRow row;
+        row.state = RowState(state);
+        row.failureReason = reason;
+        row.bytesBefore = 10;
+        row.bytesAfter = 5;
+        QCOMPARE(resultText(row), text);
     }
 
     void atMostTheCapOfConvertersRunAtOnce()

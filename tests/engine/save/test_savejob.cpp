@@ -202,7 +202,10 @@ private slots:
         QCOMPARE(done.report.end, SaveReport::End::Written);
         QCOMPARE(done.report.savedCount(), 2);
         QCOMPARE(done.report.rows.at(1).status, SaveStatus::NotReduced);
-        QCOMPARE(done.report.messageText(), QStringLiteral("Done.")); // the failed row stays silent
+        // The failed row is named: not every file of the job was saved.
+        QCOMPARE(done.report.messageText(),
+            QStringLiteral("Saved 2 of 3 files.\n\nNot saved:\n%1: failed: the converter wrote no file")
+                .arg(rows.at(1).inputPath));
         QCOMPARE(readAll(f.at(savedA)), QByteArray("reduced"));
         QCOMPARE(readAll(f.at(savedB)), QByteArray("reduced b"));
         QCOMPARE(readAll(rows.at(1).inputPath), QByteArray("original broken"));
@@ -353,9 +356,9 @@ private slots:
         QFETCH(QByteArray, report);
         QFETCH(QByteArray, other);
         Folders f;
-        const QList<ResultRow> rows { f.reducedRow(
-                                          QStringLiteral("in/report.tif"), "original", "reduced report"),
-            f.reducedRow(QStringLiteral("in/scan.tif"), "original", "reduced scan") };
+        const QList<ResultRow> rows { f.reducedRow(QStringLiteral("in/report.tif"), "original report, larger",
+                                          "reduced report"),
+            f.reducedRow(QStringLiteral("in/scan.tif"), "original scan, larger", "reduced scan") };
         const QString unrelated = f.at(QStringLiteral("in/report-reduced.tif"));
         writeFile(unrelated, "unrelated report");
         ScriptedSaveQuestions dialogs;
@@ -378,7 +381,7 @@ private slots:
         case ExistingFilesChoice::Skip:
             QCOMPARE(message,
                 QStringLiteral(
-                    "Saved 1 of 2 results.\n\nNot saved:\n%1: a file of that name already exists (skipped)")
+                    "Saved 1 of 2 files.\n\nNot saved:\n%1: a file of that name already exists (skipped)")
                     .arg(rows.first().inputPath));
             break;
         case ExistingFilesChoice::Replace:
@@ -443,7 +446,7 @@ private slots:
         QCOMPARE(done.report.rows.at(0).status, SaveStatus::KeptLarger);
         QCOMPARE(done.report.messageText(),
             QStringLiteral(
-                "Saved 1 of 2 results.\n\nNot saved:\n%1: kept because larger than the original (+100 %)")
+                "Saved 1 of 2 files.\n\nNot saved:\n%1: kept because larger than the original (+100 %)")
                 .arg(rows.at(0).inputPath));
 
         // Every result larger: nothing to replace, so no question; nothing written.
@@ -454,6 +457,173 @@ private slots:
         QCOMPARE(none.report.savedCount(), 0);
         QVERIFY(!none.report.allSaved());
         QCOMPARE(readAll(rows.at(0).inputPath), QByteArray("12345"));
+    }
+
+    // Every file of the job is in the message: "Done." only when each has its
+    // reduced copy saved; the others are named with their reason, grouped.
+    void filesWithoutAResultAreNamedWithTheirReason_data()
+    {
+        QTest::addColumn<QList<int>>("states"); // one row each; Reduced rows get a smaller reduced file
+        QTest::addColumn<QString>("reason"); // the converter's reason for the Failed rows
+        QTest::addColumn<QString>("message"); // %1, %2... are the rows' input paths
+        const int reduced = int(RowState::Reduced);
+        const int failed = int(RowState::Failed);
+        const int stopped = int(RowState::Stopped);
+        const int notStarted = int(RowState::NotStarted);
+        QTest::newRow("all failed")
+            << QList<int> { failed, failed, failed } << "CCITT G4 needs a black-and-white image"
+            << "Saved 0 of 3 files.\n\nNot saved:\n"
+               "failed: CCITT G4 needs a black-and-white image (3 files):\n%1\n%2\n%3";
+        QTest::newRow("one failed") << QList<int> { reduced, failed } << "not a TIFF file"
+                                    << "Saved 1 of 2 files.\n\nNot saved:\n%2: failed: not a TIFF file";
+        QTest::newRow("failed without a reason")
+            << QList<int> { failed } << QString()
+            << "Saved 0 of 1 files.\n\nNot saved:\n%1: failed: the converter wrote no file";
+        QTest::newRow("stopped") << QList<int> { reduced, stopped, notStarted, notStarted } << QString()
+                                 << "Saved 1 of 4 files.\n\nNot saved:\n"
+                                    "not reduced: the run was stopped (3 files):\n%2\n%3\n%4";
+        QTest::newRow("stopped at the last file")
+            << QList<int> { reduced, stopped } << QString()
+            << "Saved 1 of 2 files.\n\nNot saved:\n%2: not reduced: the run was stopped";
+        QTest::newRow("failed and stopped")
+            << QList<int> { failed, stopped, notStarted } << "disk image damaged"
+            << "Saved 0 of 3 files.\n\nNot saved:\n%1: failed: disk image damaged\n"
+               "not reduced: the run was stopped (2 files):\n%2\n%3";
+        QTest::newRow("skipped") << QList<int> { reduced, int(RowState::Skipped) } << QString()
+                                 << "Saved 1 of 2 files.\n\nNot saved:\n%2: skipped: the same file as %1";
+        QTest::newRow("all reduced") << QList<int> { reduced, reduced } << QString() << "Done.";
+    }
+    void filesWithoutAResultAreNamedWithTheirReason()
+    {
+        QFETCH(QList<int>, states);
+        QFETCH(QString, reason);
+        QFETCH(QString, message);
+        Folders f;
+        QList<ResultRow> rows;
+        for (const int state : states) {
+            const QString input = QStringLiteral("in/file%1.tif").arg(rows.size() + 1);
+            rows.append(f.reducedRow(input, "original bytes", "reduced"));
+            if (RowState(state) == RowState::Reduced)
+                continue;
+            QFile::remove(rows.last().reducedPath);
+            rows.last().reducedPath.clear();
+            rows.last().state = RowState(state);
+            rows.last().failureReason = RowState(state) == RowState::Skipped
+                ? QStringLiteral("the same file as ") + rows.first().inputPath
+                : reason;
+        }
+        QString expected = message;
+        for (int index = 0; index < rows.size(); ++index)
+            expected.replace(QLatin1Char('%') + QString::number(index + 1), rows.at(index).inputPath);
+        QDir().mkpath(f.at(QStringLiteral("out")));
+        ScriptedSaveQuestions dialogs;
+        const Save done = save(rows,
+            options(SaveDestination::ChosenFolder, SaveNaming::Reduced, f.at(QStringLiteral("out"))),
+            dialogs);
+
+        QCOMPARE(done.report.end, SaveReport::End::Written);
+        QCOMPARE(done.report.rows.size(), rows.size());
+        QCOMPARE(done.report.messageText(), expected);
+        QCOMPARE(done.report.allSaved(), expected == QStringLiteral("Done."));
+        QVERIFY(dialogs.shown.isEmpty());
+        const int reducedRows = int(states.count(int(RowState::Reduced)));
+        QCOMPARE(QDir(f.at(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).size(), reducedRows);
+    }
+
+    // Copies larger than their originals are written only when the user says
+    // so, asked once before anything is written; replacing never asks (a
+    // larger result never replaces its original).
+    void largerCopiesAreAskedAboutOnce_data()
+    {
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<int>("larger"); // rows with a larger result; one smaller row follows
+        QTest::addColumn<bool>("yes");
+        const int folder = int(SaveDestination::ChosenFolder);
+        const int beside = int(SaveDestination::OriginalFolder);
+        QTest::newRow("folder, Yes") << folder << 2 << true;
+        QTest::newRow("folder, No") << folder << 2 << false;
+        QTest::newRow("beside, Yes") << beside << 1 << true;
+        QTest::newRow("beside, No") << beside << 1 << false;
+        QTest::newRow("none larger") << folder << 0 << false;
+    }
+    void largerCopiesAreAskedAboutOnce()
+    {
+        QFETCH(int, destination);
+        QFETCH(int, larger);
+        QFETCH(bool, yes);
+        Folders f;
+        QList<ResultRow> rows;
+        for (int index = 0; index < larger; ++index)
+            rows.append(f.reducedRow(QStringLiteral("in/large%1.tif").arg(index), "1234", "12345678"));
+        rows.append(f.reducedRow(QStringLiteral("in/small.tif"), "original small", "small"));
+        QDir().mkpath(f.at(QStringLiteral("out")));
+        const SaveOptions chosen
+            = options(SaveDestination(destination), SaveNaming::Reduced, f.at(QStringLiteral("out")));
+        ScriptedSaveQuestions dialogs;
+        dialogs.largerAnswers.enqueue(yes);
+
+        const Save done = save(rows, chosen, dialogs);
+
+        const auto asked = dialogs.shownOf(ScriptedSaveQuestions::Kind::Larger);
+        QCOMPARE(dialogs.shown.size(), larger > 0 ? 1 : 0);
+        if (larger > 0)
+            QCOMPARE(asked.first().text, SaveJob::largerResultsQuestion(larger));
+        QStringList larges;
+        QStringList kept;
+        for (int index = 0; index < rows.size(); ++index) {
+            const bool written
+                = QFileInfo::exists(SaveRules::destinationPath(rows.at(index).inputPath, chosen));
+            const bool isLarger = index < larger;
+            QCOMPARE(written, !isLarger || yes);
+            QCOMPARE(done.report.rows.at(index).status, written ? SaveStatus::Saved : SaveStatus::KeptLarger);
+            larges << rows.at(index).inputPath + QStringLiteral(" (+100 %)");
+            kept << rows.at(index).inputPath
+                    + QStringLiteral(": kept because larger than the original (+100 %)");
+        }
+        larges.removeLast();
+        kept.removeLast();
+        QString message = QStringLiteral("Done.");
+        if (larger > 0 && yes)
+            message = QStringLiteral("Saved %1 of %1 files.\n\nSaved larger than the original:\n%2")
+                          .arg(rows.size())
+                          .arg(larges.join(QLatin1Char('\n')));
+        else if (larger > 0)
+            message = QStringLiteral("Saved 1 of %1 files.\n\nNot saved:\n%2")
+                          .arg(rows.size())
+                          .arg(larger == 1 ? kept.first()
+                                           : QStringLiteral("kept because not smaller than the original (%1 "
+                                                            "files):\n%2")
+                                                 .arg(larger)
+                                                 .arg(kept.join(QLatin1Char('\n'))));
+        QCOMPARE(done.report.messageText(), message);
+    }
+
+    void largerCopiesAskedAboutInTheirOwnWords()
+    {
+        QCOMPARE(SaveJob::largerResultsQuestion(3),
+            QStringLiteral("3 reduced files are larger than their originals. Save them too?"));
+        QCOMPARE(SaveJob::largerResultsQuestion(1),
+            QStringLiteral("1 reduced file is larger than its original. Save it too?"));
+    }
+
+    void largerCopiesLeftOutAreNotAskedAboutAgainAsExistingFiles()
+    {
+        Folders f;
+        const QList<ResultRow> rows { f.reducedRow(QStringLiteral("in/large.tif"), "1234", "12345678"),
+            f.reducedRow(QStringLiteral("in/small.tif"), "original small", "small") };
+        writeFile(f.at(QStringLiteral("in/large-reduced.tif")), "unrelated");
+        writeFile(f.at(QStringLiteral("in/small-reduced.tif")), "unrelated too");
+        ScriptedSaveQuestions dialogs;
+        dialogs.largerAnswers.enqueue(false);
+        dialogs.existingAnswers.enqueue(ExistingFilesChoice::Replace);
+        const Save done = save(rows, options(SaveDestination::OriginalFolder, SaveNaming::Reduced), dialogs);
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown.at(0).kind, ScriptedSaveQuestions::Kind::Larger);
+        QCOMPARE(dialogs.shown.at(1).text,
+            SaveJob::existingFilesQuestion({ f.at(QStringLiteral("in/small-reduced.tif")) }));
+        QCOMPARE(readAll(f.at(QStringLiteral("in/large-reduced.tif"))), QByteArray("unrelated"));
+        QCOMPARE(readAll(f.at(QStringLiteral("in/small-reduced.tif"))), QByteArray("small"));
+        QCOMPARE(done.report.rows.at(0).status, SaveStatus::KeptLarger);
     }
 
     void unwritableFolderIsReportedNotDone_data()
@@ -480,7 +650,7 @@ private slots:
             dialogs);
         QCOMPARE(done.report.rows.first().status, SaveStatus::Failed);
         QCOMPARE(done.report.messageText(),
-            QStringLiteral("Saved 0 of 1 results.\n\nNot saved:\n%1: no permission")
+            QStringLiteral("Saved 0 of 1 files.\n\nNot saved:\n%1: no permission")
                 .arg(rows.first().inputPath));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/scan-reduced.tif")));
     }
@@ -494,7 +664,7 @@ private slots:
         QString why;
         if (!small.mount(disk, 64, &why))
             QSKIP(qPrintable(QStringLiteral("no small disk can be mounted: ") + why));
-        const QList<ResultRow> rows { f.reducedRow(QStringLiteral("in/big.tif"), "original",
+        const QList<ResultRow> rows { f.reducedRow(QStringLiteral("in/big.tif"), QByteArray(512 * 1024, 'o'),
                                           QByteArray(256 * 1024, 'r')),
             f.reducedRow(QStringLiteral("in/tiny.tif"), "original", "tiny") };
         ScriptedSaveQuestions dialogs;
@@ -504,7 +674,7 @@ private slots:
         QCOMPARE(done.report.rows.at(0).reason, QStringLiteral("disk full"));
         QCOMPARE(done.report.rows.at(1).status, SaveStatus::Saved);
         QCOMPARE(done.report.messageText(),
-            QStringLiteral("Saved 1 of 2 results.\n\nNot saved:\n%1: disk full").arg(rows.at(0).inputPath));
+            QStringLiteral("Saved 1 of 2 files.\n\nNot saved:\n%1: disk full").arg(rows.at(0).inputPath));
         QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
             QStringList { QStringLiteral("tiny-reduced.tif") });
     }

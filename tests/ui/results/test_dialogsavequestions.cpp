@@ -17,6 +17,9 @@ private slots:
         dialogs.yesNoAnswers.enqueue(true);
         QVERIFY(questions.confirmReplacingOriginals(QStringLiteral("Replace 1 original file?")));
         QVERIFY(!questions.confirmReplacingOriginals(QStringLiteral("again"))); // unscripted: No
+        dialogs.yesNoAnswers.enqueue(true);
+        QVERIFY(questions.confirmSavingLarger(QStringLiteral("1 reduced file is larger than its original.")));
+        QVERIFY(!questions.confirmSavingLarger(QStringLiteral("again"))); // unscripted: No
         dialogs.existingAnswers.enqueue(ExistingFilesChoice::Skip);
         QCOMPARE(questions.askAboutExistingFiles(QStringLiteral("A file already exists")),
             ExistingFilesChoice::Skip);
@@ -27,9 +30,12 @@ private slots:
         QCOMPARE(asked.first().title, QStringLiteral("Velmora"));
         QCOMPARE(asked.first().owner, &owner);
         const auto yesNo = dialogs.shownOf(ScriptedDialogs::Kind::Question);
-        QCOMPARE(yesNo.size(), 2);
+        QCOMPARE(yesNo.size(), 4);
         QCOMPARE(yesNo.first().title, QStringLiteral("Velmora"));
         QCOMPARE(yesNo.first().text, QStringLiteral("Replace 1 original file?"));
+        QCOMPARE(yesNo.at(2).text, QStringLiteral("1 reduced file is larger than its original."));
+        QCOMPARE(yesNo.at(2).title, QStringLiteral("Velmora"));
+        QCOMPARE(yesNo.at(2).owner, &owner);
     }
 };
 

@@ -300,9 +300,12 @@ private slots:
     {
         Fixture f(kCopyingConverter);
         f.t.folders.temp = f.temp.filePath(QStringLiteral("no such folder"));
+        // Two files (one file under two names would be converted once).
         const QString input = f.temp.filePath(QStringLiteral("one.tif"));
+        const QString second = f.temp.filePath(QStringLiteral("two.tif"));
         writeFile(input, "1234");
-        f.main.entries = { input, input };
+        writeFile(second, "5678");
+        f.main.entries = { input, second };
         f.press();
         ResultsWindow* results = f.resultsShown();
         QVERIFY(results);

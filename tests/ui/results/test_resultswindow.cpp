@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,7 +35,9 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("twips");
-        QTest::newRow("ListView1") << "ListView1" << QRect(120, 120, 7800, 3135);
+        // The list leaves a line below it for the run's summary.
+        QTest::newRow("ListView1") << "ListView1" << QRect(120, 120, 7800, 2880);
+        QTest::newRow("runSummaryLabel") << "runSummaryLabel" << QRect(120, 3015, 7800, 255);
         QTest::newRow("Frame3") << "Frame3" << QRect(120, 3300, 7800, 1035);
         QTest::newRow("Option3") << "Option3" << QRect(240, 300, 2895, 255);
         QTest::newRow("Option4") << "Option4" << QRect(240, 650, 2895, 255);
@@ -72,9 +75,13 @@ private slots:
         QCOMPARE(list->headerItem()->text(0), QStringLiteral("Preview"));
         QCOMPARE(list->headerItem()->text(1), QStringLiteral("Size Before"));
         QCOMPARE(list->headerItem()->text(2), QStringLiteral("Size After"));
-        QCOMPARE(list->columnWidth(0), 333);
+        QCOMPARE(list->headerItem()->text(3), QStringLiteral("Result"));
+        QCOMPARE(list->columnCount(), 4);
+        QCOMPARE(list->columnWidth(0), 227);
         QCOMPARE(list->columnWidth(1), 87);
         QCOMPARE(list->columnWidth(2), 87);
+        QCOMPARE(list->columnWidth(3), 113);
+        QCOMPARE(form.widgets().runSummary->text(), QString()); // no run yet
         QCOMPARE(form.widgets().namingFrame->title(), QStringLiteral("Output Filename"));
         QCOMPARE(form.widgets().destinationFrame->title(), QStringLiteral("Save Option"));
         QCOMPARE(form.widgets().reducedNameOption->text(), QStringLiteral("Save x.tif as x-reduced.tif"));

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +45,14 @@ ResultRow reducedRow(const QString& input, const QString& reduced, qint64 before
     row.sizeAfter = QStringLiteral("after");
     row.inputIdentity = FileIdentity::of(input); // as a run records it when the converter starts
     return row;
+}
+
+// A reduced row whose input exists and is still the file its converter read,
+// as a save needs it.
+ResultRow savableRow(const QString& input, const QString& reduced)
+{
+    writeFile(input, "original bytes");
+    return reducedRow(input, reduced, 14, 7);
 }
 
 bool waitForSave(ResultsWindow& form)
@@ -96,6 +105,133 @@ private slots:
         QCOMPARE(form.rows()[0].reducedPath, QStringLiteral("/run/p1.tif"));
         QCOMPARE(form.rows()[1].reducedPath, QStringLiteral("/run/p2.tif"));
         QCOMPARE(form.rows()[2].reducedPath, QStringLiteral("/run/p3.tif"));
+    }
+
+    // Each row says in its own line what became of its file; the line below
+    // the list counts the reduced files and tells a stop.
+    void eachRowSaysWhatBecameOfItsFile_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("sizeAfter");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("failed") << int(RowState::Failed) << "CCITT G4 needs a black-and-white image"
+                                << "Fail to reduce"
+                                << "failed: CCITT G4 needs a black-and-white image"
+                                << "1 of 2 files were reduced.";
+        QTest::newRow("stopped") << int(RowState::Stopped) << "Stopped before this file was done."
+                                 << "Stopped"
+                                 << "stopped before it was done"
+                                 << "The run was stopped: 1 of 2 files were reduced.";
+        QTest::newRow("not started") << int(RowState::NotStarted) << QString() << "Not started"
+                                     << "not started: the run was stopped"
+                                     << "The run was stopped: 1 of 2 files were reduced.";
+        QTest::newRow("skipped") << int(RowState::Skipped) << "the same file as /in/a.tif"
+                                 << "Skipped"
+                                 << "skipped: the same file as /in/a.tif"
+                                 << "1 of 2 files were reduced.";
+    }
+    void eachRowSaysWhatBecameOfItsFile()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, reason);
+        QFETCH(QString, sizeAfter);
+        QFETCH(QString, result);
+        QFETCH(QString, summary);
+        TestServices t;
+        auto services = t.services();
+        ResultsWindow form(services);
+        auto rows = showNewRun(form, nullptr);
+        rows->append(reducedRow(QStringLiteral("/in/a.tif"), QStringLiteral("/run/p1.tif"), 1000, 250));
+        ResultRow other;
+        other.inputPath = QStringLiteral("/in/b.tif");
+        other.state = RowState(state);
+        other.failureReason = reason;
+        other.sizeAfter = sizeAfter;
+        rows->append(other);
+        QTreeWidget* list = form.widgets().resultList;
+        QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("\u221275 %"));
+        QCOMPARE(list->topLevelItem(1)->text(2), sizeAfter);
+        QCOMPARE(list->topLevelItem(1)->text(3), result);
+        QCOMPARE(form.widgets().runSummary->text(), summary);
+        rows->clear();
+        QCOMPARE(form.widgets().runSummary->text(), QString());
+    }
+
+    void savingWhenNoFileWasReducedNamesEveryFile()
+    {
+        QTemporaryDir temp;
+        TestServices t;
+        auto services = t.services();
+        ResultsWindow form(services);
+        auto rows = showNewRun(form, nullptr);
+        QStringList inputs;
+        for (const char* name : { "grey1.tif", "grey2.tif" }) {
+            inputs << temp.filePath(QLatin1String(name));
+            writeFile(inputs.last(), "grey image");
+            ResultRow failed;
+            failed.inputPath = inputs.last();
+            failed.state = RowState::Failed;
+            failed.sizeAfter = QString::fromLatin1(kFailToReduce);
+            failed.failureReason = QStringLiteral("CCITT G4 needs a black-and-white image");
+            rows->append(failed);
+        }
+        form.widgets().outputFolderText->setText(temp.path());
+        form.saveResultsClicked();
+        QVERIFY(waitForSave(form));
+        const auto messages = t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text,
+            QStringLiteral(
+                "Saved 0 of 2 files.\n\nNot saved:\nfailed: CCITT G4 needs a black-and-white image "
+                "(2 files):\n%1\n%2")
+                .arg(inputs.at(0), inputs.at(1)));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files).size(), 2); // the inputs only
+    }
+
+    void largerCopiesAreAskedAboutBeforeSaving_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void largerCopiesAreAskedAboutBeforeSaving()
+    {
+        QFETCH(bool, yes);
+        QTemporaryDir temp;
+        TestServices t;
+        auto services = t.services();
+        ResultsWindow form(services);
+        auto rows = showNewRun(form, nullptr);
+        const QString input = temp.filePath(QStringLiteral("in/packed.tif"));
+        const QString reduced = temp.filePath(QStringLiteral("run/pelorn1.tif"));
+        writeFile(input, "1234");
+        writeFile(reduced, "12345");
+        ResultRow row = reducedRow(input, reduced, 4, 5);
+        row.inputIdentity = FileIdentity::of(input);
+        rows->append(row);
+        QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("out"))));
+        form.widgets().outputFolderText->setText(temp.filePath(QStringLiteral("out")));
+        t.dialogs.yesNoAnswers.enqueue(yes);
+        form.saveResultsClicked();
+        QVERIFY(waitForSave(form));
+
+        const auto questions = t.dialogs.shownOf(ScriptedDialogs::Kind::Question);
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions.first().text,
+            QStringLiteral("1 reduced file is larger than its original. Save it too?"));
+        QCOMPARE(questions.first().owner, &form);
+        const QString saved = temp.filePath(QStringLiteral("out/packed-reduced.tif"));
+        QCOMPARE(QFileInfo::exists(saved), yes);
+        const auto messages = t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text,
+            yes ? QStringLiteral("Saved 1 of 1 files.\n\nSaved larger than the original:\n%1 (+25 %)")
+                      .arg(input)
+                : QStringLiteral("Saved 0 of 1 files.\n\nNot saved:\n%1: kept because larger than the "
+                                 "original (+25 %)")
+                      .arg(input));
     }
 
     void theListIsAViewOfTheRunsRows()
@@ -207,9 +343,8 @@ private slots:
         form.setMessageTitle(QStringLiteral("Velmora"));
         const QString reduced = temp.filePath(QStringLiteral("pelorn1.tif"));
         writeFile(reduced, "reduced");
-        writeFile(temp.filePath(QStringLiteral("scan.tif")), "original");
         auto rows = showNewRun(form, nullptr);
-        rows->append(reducedRow(temp.filePath(QStringLiteral("scan.tif")), reduced, 10, 7));
+        rows->append(savableRow(temp.filePath(QStringLiteral("scan.tif")), reduced));
 
         form.widgets().outputFolderText->setText(temp.filePath(QStringLiteral("missing")));
         form.saveResultsClicked();
@@ -242,8 +377,7 @@ private slots:
         for (int i = 1; i <= 3; ++i) {
             const QString reduced = folder->path() + QStringLiteral("/pelorn%1.tif").arg(i);
             writeFile(reduced, "reduced");
-            writeFile(temp.filePath(QStringLiteral("scan%1.tif").arg(i)), "original");
-            rows->append(reducedRow(temp.filePath(QStringLiteral("scan%1.tif").arg(i)), reduced, 10, 7));
+            rows->append(savableRow(temp.filePath(QStringLiteral("scan%1.tif").arg(i)), reduced));
         }
         form.widgets().outputFolderText->setText(temp.path());
         form.show();

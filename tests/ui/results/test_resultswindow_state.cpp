@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,7 +57,7 @@ void writeFile(const QString& path)
 
 int columnsWidth(QTreeWidget* list)
 {
-    return list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2);
+    return list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2) + list->columnWidth(3);
 }
 
 } // namespace
@@ -74,8 +75,8 @@ private slots:
         const ResultsWindowWidgets& w = form.widgets();
         QCOMPARE(form.size(), QSize(536, 457));
         QCOMPARE(form.minimumSize(), QSize(536, 457));
-        QCOMPARE(w.resultList->geometry(), QRect(8, 8, 520, 209));
-        QCOMPARE(w.resultList->columnWidth(0), 333);
+        QCOMPARE(w.resultList->geometry(), QRect(8, 8, 520, 192));
+        QCOMPARE(w.resultList->columnWidth(0), 227);
         auto rows = showNewRun(form, nullptr);
         rows->append(row("/scans/" + QString(200, 'x') + "/CMYK Proof.tif", "/run/p1.tif", true));
         form.show();
@@ -84,8 +85,9 @@ private slots:
         const int buttonGap = w.outputFolderFrame->width() - w.browseButton->geometry().right();
         form.resize(900, 700);
         QCoreApplication::processEvents();
-        QCOMPARE(w.resultList->geometry(), QRect(8, 8, 884, 452));
-        QCOMPARE(w.resultList->columnWidth(0), 333 + 364);
+        QCOMPARE(w.resultList->geometry(), QRect(8, 8, 884, 435));
+        QCOMPARE(w.runSummary->geometry(), QRect(8, 444, 884, 17)); // follows the list's bottom
+        QCOMPARE(w.resultList->columnWidth(0), 227 + 364);
         QCOMPARE(w.resultList->columnWidth(1), 87);
         QVERIFY(columnsWidth(w.resultList) <= w.resultList->viewport()->width());
         QCOMPARE(w.saveResultsButton->geometry().bottom(), 700 - 8);
@@ -105,7 +107,7 @@ private slots:
         form.resize(536, 457);
         QCoreApplication::processEvents();
         QVERIFY(columnsWidth(w.resultList) <= w.resultList->viewport()->width());
-        QVERIFY(w.resultList->columnWidth(0) >= 300);
+        QVERIFY(w.resultList->columnWidth(0) >= 200);
     }
 
     void windowSizeIsKept()
@@ -166,7 +168,10 @@ private slots:
         writeFile(reduced);
         writeFile(temp.filePath("scan.tif"));
         auto rows = showNewRun(form, nullptr);
-        rows->append(row(temp.filePath("scan.tif"), reduced, true));
+        ResultRow first = row(temp.filePath("scan.tif"), reduced, true);
+        writeFile(first.inputPath); // the input as its converter read it
+        first.inputIdentity = FileIdentity::of(first.inputPath);
+        rows->append(first);
         form.widgets().outputFolderText->setText(temp.path());
         QSignalSpy saved(&form, &ResultsWindow::saveEnded);
         form.saveResultsClicked();

@@ -7,8 +7,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,10 +81,11 @@ private slots:
             p.mainWindow, p.services, [] { return QByteArray("#!/bin/sh\nprintf reduced > \"$7\"\n"); });
         QVERIFY(!QFileInfo::exists(stale)); // left by a crashed run, removed at start
 
-        const QString input = p.temp.filePath(QStringLiteral("scan.tif"));
-        writeFile(input, "original bytes");
-        p.mainWindow.appendJobEntry(input);
-        p.mainWindow.appendJobEntry(input);
+        // Two files (one file under two names would be converted once).
+        for (const char* name : { "scan.tif", "scan2.tif" }) {
+            writeFile(p.temp.filePath(QLatin1String(name)), "original bytes");
+            p.mainWindow.appendJobEntry(p.temp.filePath(QLatin1String(name)));
+        }
         p.pressStartReducing();
 
         ResultsWindow* results = p.resultsShown(wiring);
@@ -157,15 +161,41 @@ private slots:
         QVERIFY(results);
         // Killed at once and reaped on the event loop: the window's thread never waits for it.
         QTRY_COMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
-        QCOMPARE(results->rows().size(), 2);
+        // Every file of the job list has its row: what was stopped, and what never started.
+        QCOMPARE(results->rows().size(), 3);
         QVERIFY(results->rows().at(0).reduced());
-        QCOMPARE(results->rows().at(1).sizeAfter, QStringLiteral("Fail to reduce"));
+        QCOMPARE(results->rows().at(1).state, RowState::Stopped);
+        QCOMPARE(results->rows().at(2).state, RowState::NotStarted);
+        const QTreeWidget* list = results->widgets().resultList;
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("Stopped"));
+        QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("stopped before it was done"));
+        QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("Not started"));
+        QCOMPARE(list->topLevelItem(2)->text(3), QStringLiteral("not started: the run was stopped"));
+        QCOMPARE(results->widgets().runSummary->text(),
+            QStringLiteral("The run was stopped: 1 of 3 files were reduced."));
         QCOMPARE(start->text(), QStringLiteral("Start Reducing"));
         QVERIFY(!p.mainWindow.isBusy());
         const QStringList folders = runFolders(p.temp.path());
         QCOMPARE(folders.size(), 1);
         QCOMPARE(QDir(p.temp.filePath(folders.first())).entryList({ QStringLiteral("pelorn*") }, QDir::Files),
             QStringList { QFileInfo(results->rows().at(0).reducedPath).fileName() });
+
+        // Saving names the files the stop left out: not "Done.".
+        const QString out = p.temp.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        results->widgets().outputFolderText->setText(out);
+        QSignalSpy saved(results, &ResultsWindow::saveEnded);
+        results->saveResultsClicked();
+        QVERIFY(saved.wait(30000));
+        const auto messages = p.t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text,
+            QStringLiteral(
+                "Saved 1 of 3 files.\n\nNot saved:\nnot reduced: the run was stopped (2 files):\n%1\n%2")
+                .arg(p.temp.filePath(QStringLiteral("slow.tif")),
+                    p.temp.filePath(QStringLiteral("later.tif"))));
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList { QStringLiteral("fast-reduced.tif") });
         results->backClicked();
         QVERIFY(runFolders(p.temp.path()).isEmpty());
     }
@@ -193,10 +223,11 @@ private slots:
         RunWiring wiring(p.mainWindow, p.services, [&] {
             return "#!/bin/sh\necho \"$5\" >> '" + log.toUtf8() + "'\nsleep 0.3\nprintf reduced > \"$7\"\n";
         });
-        const QString input = p.temp.filePath(QStringLiteral("scan.tif"));
-        writeFile(input, "original bytes");
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) { // three files: one file under two names would be converted once
+            const QString input = p.temp.filePath(QStringLiteral("scan%1.tif").arg(i));
+            writeFile(input, "original bytes");
             p.mainWindow.appendJobEntry(input);
+        }
         auto* combo = p.mainWindow.findChild<QComboBox*>(QStringLiteral("Combo1"));
         QVERIFY(combo);
         combo->setCurrentIndex(1);
