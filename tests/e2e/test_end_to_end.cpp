@@ -410,7 +410,7 @@ void EndToEndTest::originalEditedWhileResultsAreOpenIsKept()
     });
     QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
-    QCOMPARE(text, "Saved 0 of 1 results.\n\nNot saved:\n" + input + ": changed since it was reduced");
+    QCOMPARE(text, "Saved 0 of 1 files.\n\nNot saved:\n" + input + ": changed since it was reduced");
     QCOMPARE(folderFingerprint(g_work + "/edited"), edited);
 
     QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);

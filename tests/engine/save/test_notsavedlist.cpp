@@ -19,7 +19,7 @@ RowSaveOutcome outcome(
 
 } // namespace
 
-TEST(NotSavedList, GroupsByCauseInTheOrderFirstMetAndLeavesSavesOut)
+TEST(NotSavedList, GroupsByCauseInTheOrderFirstMetAndLeavesOnlySavesOut)
 {
     const QString changed = QStringLiteral("changed since it was reduced");
     const QString larger = QStringLiteral("kept because not smaller than the original");
@@ -29,7 +29,7 @@ TEST(NotSavedList, GroupsByCauseInTheOrderFirstMetAndLeavesSavesOut)
         outcome("/a/3.tif", SaveStatus::KeptLarger, "kept because larger than the original (+18 %)", larger),
         outcome("/a/4.tif", SaveStatus::Failed, changed),
         outcome("/a/5.tif", SaveStatus::Failed, "disk full"),
-        outcome("/a/6.tif", SaveStatus::NotReduced, QString()),
+        outcome("/a/6.tif", SaveStatus::NotReduced, "not reduced: the run was stopped"),
         outcome("/a/7.tif", SaveStatus::KeptLarger, "kept because larger than the original (+2 %)", larger),
     };
 
@@ -40,7 +40,8 @@ TEST(NotSavedList, GroupsByCauseInTheOrderFirstMetAndLeavesSavesOut)
         "kept because not smaller than the original (2 files):\n"
         "/a/3.tif: kept because larger than the original (+18 %)\n"
         "/a/7.tif: kept because larger than the original (+2 %)\n"
-        "/a/5.tif: disk full");
+        "/a/5.tif: disk full\n"
+        "/a/6.tif: not reduced: the run was stopped");
 }
 
 TEST(NotSavedList, ALargeGroupNamesItsFirstFilesAndHowManyMore)
