@@ -78,6 +78,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(VELMORA_PACKAGE_DEPENDS_FALLBACK "libtiff6, libjpeg62-turbo, libdeflate0, \
 libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6concurrent6 (>= 6.4), libqt6core6 (>= 6.4)")
 find_program(VELMORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(VELMORA_STATIC_CONVERTER)
+  message(WARNING "VELMORA_STATIC_CONVERTER is on: a package made from this build carries its own "
+    "copies of libtiff and the codec libraries, which Debian's security updates do not reach")
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/PackageDepends.cmake.in ${CMAKE_BINARY_DIR}/PackageDepends.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageDepends.cmake)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
