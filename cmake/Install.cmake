@@ -10,6 +10,8 @@
 #   bin/velmora-batch -> ../lib/velmora/velmora-batch
 #   share/applications/velmora.desktop
 #   share/icons/hicolor/scalable/apps/velmora.svg (and 256x256/apps/velmora.png)
+#   share/man/man1/velmora.1.gz, share/man/man1/velmora-batch.1.gz
+#   share/doc/velmora/README.md, copyright, changelog.Debian.gz
 # The converter travels inside the program, so it is not installed on its own.
 # The assets are built by assets/CMakeLists.txt, which sets VELMORA_SAMPLE_FILES and VELMORA_POINTER_FILES.
 
@@ -33,6 +35,27 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/velmora.svg DESTINATION share/icons/hic
 install(FILES ${CMAKE_SOURCE_DIR}/assets/velmora.png DESTINATION share/icons/hicolor/256x256/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/assets/copyright DESTINATION share/doc/velmora)
 
+# The manual pages and the changelog are installed gzipped (-9n: no name, no time stamp, so the
+# same sources give the same bytes). They are compressed when CMake configures, so a package made
+# after building only the programs still has them.
+set(VELMORA_PACKAGE_RELEASE 1)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/doc)
+function(velmora_gzip source output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  execute_process(COMMAND gzip -9n -c ${source} OUTPUT_FILE ${output} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+foreach(page velmora velmora-batch)
+  velmora_gzip(${CMAKE_SOURCE_DIR}/doc/man/${page}.1 ${CMAKE_BINARY_DIR}/doc/${page}.1.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/doc/${page}.1.gz DESTINATION share/man/man1)
+endforeach()
+file(STRINGS ${CMAKE_SOURCE_DIR}/doc/changelog.Debian changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^velmora \\(${PROJECT_VERSION}-${VELMORA_PACKAGE_RELEASE}\\) ")
+  message(FATAL_ERROR "doc/changelog.Debian does not begin with an entry for "
+    "${PROJECT_VERSION}-${VELMORA_PACKAGE_RELEASE}: add one")
+endif()
+velmora_gzip(${CMAKE_SOURCE_DIR}/doc/changelog.Debian ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz DESTINATION share/doc/velmora)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR Kestrova)
@@ -45,17 +68,21 @@ folder or beside the originals. Sample files are included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VELMORA_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# libtiff6 and libdeflate0 are for the converter: it travels inside the program, where
-# dpkg-shlibdeps cannot see it. Qt's xcb platform plugin and its ico image
-# plugin (for the pointer files) come with libqt6gui6.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtiff6, libdeflate0, fonts-liberation")
+# The shared libraries of the programs and of the converter are added when CPack runs
+# (cmake/PackageDepends.cmake.in); the fallback list is for machines without dpkg-shlibdeps. Qt's
+# xcb platform plugin and its ico image plugin (for the pointer files) come with libqt6gui6.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+set(VELMORA_PACKAGE_DEPENDS_FALLBACK "libtiff6, libjpeg62-turbo, libdeflate0, \
+libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6concurrent6 (>= 6.4), libqt6core6 (>= 6.4)")
 find_program(VELMORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(VELMORA_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the libraries the program links, with their versions
-else()
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6concurrent6 (>= 6.4), libqt6core6 (>= 6.4)")
+if(VELMORA_STATIC_CONVERTER)
+  message(WARNING "VELMORA_STATIC_CONVERTER is on: a package made from this build carries its own "
+    "copies of libtiff and the codec libraries, which Debian's security updates do not reach")
 endif()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/PackageDepends.cmake.in ${CMAKE_BINARY_DIR}/PackageDepends.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageDepends.cmake)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

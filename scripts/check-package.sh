@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks a Velmora .deb the way a user meets it: unpacks it with dpkg -x into a
 # throw-away folder tree, checks the installed layout and the declared
-# dependencies, then starts the unpacked program (through its launcher link)
-# with a throw-away home on the X display in $DISPLAY, or on a private Xvfb.
-# The program must start, stay up, print nothing, and record its sample files.
+# dependencies, the manual pages and Debian's rules (lintian: no error), then
+# starts the unpacked program (through its launcher link) with a throw-away home
+# on the X display in $DISPLAY, or on a private Xvfb. The program must start,
+# stay up, print nothing, and record its sample files.
 #   bash scripts/check-package.sh [build/velmora_<version>_<arch>.deb]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,10 +36,32 @@ fi
 [ -s "$usr/share/icons/hicolor/scalable/apps/velmora.svg" ] || fail "no scalable icon"
 [ -s "$usr/share/icons/hicolor/256x256/apps/velmora.png" ] || fail "no bitmap icon"
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libtiff6 libqt6widgets6 libqt6gui6 fonts-liberation; do
+# libtiff6, libjpeg62-turbo and libdeflate0 are the converter's: it links them
+# from the system, so their security updates reach it.
+for p in libtiff6 libjpeg62-turbo libdeflate0 libqt6widgets6 libqt6gui6 fonts-liberation; do
   grep -q "\b$p\b" <<<"$depends" || fail "package does not depend on $p"
 done
 echo "tree and dependencies: ok ($(cd "$work/unpacked" && find . -type f | wc -l) files)"
+
+doc=$usr/share/doc/velmora
+[ "$(gzip -dc "$doc/changelog.Debian.gz" | head -c 9)" = "velmora (" ] || fail "no Debian changelog"
+grep -q '^Copyright: [0-9]' "$doc/copyright" || fail "the copyright file has no notice"
+for page in velmora velmora-batch; do
+  [ -s "$usr/share/man/man1/$page.1.gz" ] || fail "no manual page $page.1.gz"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1.gz" 2>&1 >"$work/$page.txt") ||
+    fail "man cannot show $page.1.gz"
+  [ -z "$warnings" ] || { echo "$warnings" >&2; fail "the manual page $page.1.gz has formatting warnings"; }
+  grep -q "^NAME" "$work/$page.txt" || fail "the manual page $page.1.gz has no NAME section"
+done
+echo "changelog, copyright and manual pages: ok"
+
+command -v lintian >/dev/null || fail "lintian is not installed (bash scripts/deps.sh test)"
+if ! lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || grep -q '^E: ' "$work/lintian"; then
+  cat "$work/lintian" >&2
+  fail "lintian reports errors (or could not check the package)"
+fi
+echo "lintian: no error ($(grep -c '^W: ' "$work/lintian" || true) warnings)"
+grep '^W: ' "$work/lintian" || true
 
 # The command-line program: beside the program, on PATH by a relative link,
 # without Qt's GUI libraries, and reducing a sample file from the unpacked tree.

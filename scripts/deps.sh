@@ -15,7 +15,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   libtiff-tools imagemagick libvips-tools libimage-exiftool-perl valgrind
   xvfb xauth x11-utils
-  dpkg-dev file
+  dpkg-dev file lintian
   clang-format-14
   clang-14 libclang-rt-14-dev
   openssh-server openssh-client parallel
