@@ -361,12 +361,7 @@ void EndToEndTest::failedSaveShowsTheFailureNotDone()
 
     ModalAnswerer answerer;
     QString text;
-    answerer.expect("the failure", [&](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box);
-        text = box->text();
-        clickButtonText(dialog, "OK");
-    });
+    expectMessage(answerer, text);
     QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
     QCOMPARE(text, "Saved 0 of 1 files.\n\nNot saved:\n" + input + ": no permission");
@@ -402,12 +397,7 @@ void EndToEndTest::originalEditedWhileResultsAreOpenIsKept()
     ModalAnswerer answerer;
     answerer.expect("replace the originals?", [](QWidget* dialog) { clickButtonText(dialog, "Yes"); });
     QString text;
-    answerer.expect("not replaced", [&](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box);
-        text = box->text();
-        clickButtonText(dialog, "OK");
-    });
+    expectMessage(answerer, text);
     QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
     QCOMPARE(text, "Saved 0 of 1 files.\n\nNot saved:\n" + input + ": changed since it was reduced");
