@@ -229,8 +229,10 @@ TEST(BatchRunSafety, AFullTemporaryFolderStopsTheStartWithTheSystemsReason)
     if (!tmpfs.mounted())
         GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs.failure();
     ::setenv("TMPDIR", small.c_str(), 1); // Scratch puts the first one back
+    // 64 KiB are left free: room for the run folder, not for the converter (several hundred KiB
+    // when it links the system's libraries, several MiB when static).
+    s.text("small-tmp/filler", std::string(960 << 10, 'f'));
 
-    // The converter the program carries is several MiB: it cannot fit in 1 MiB.
     const ProcessResult result = runBatch({ s.path("in") });
 
     EXPECT_EQ(result.exitCode, 2) << result.output;
@@ -239,7 +241,7 @@ TEST(BatchRunSafety, AFullTemporaryFolderStopsTheStartWithTheSystemsReason)
         << result.output;
     EXPECT_NE(result.output.find("No space left on device"), std::string::npos) << result.output;
     EXPECT_FALSE(exists(s.path("in/a-reduced.tif")));
-    EXPECT_TRUE(filesStartingWith(small, "").empty()) << "the run folder was left behind";
+    EXPECT_TRUE(filesStartingWith(small, "velmora-run-").empty()) << "the run folder was left behind";
 }
 
 TEST(BatchRunSafety, ATemporaryFolderThatCannotHoldTheRunFolderIsNamedWithTheReason)
