@@ -35,6 +35,7 @@ void MainWindow::startUp()
     trap.step([&] { setUpJobColumn(); });
     trap.step([&] { fillMethodList(m_ui.methodList); });
     trap.step([&] { selectMethodPosition(m_ui.methodList, m_settings.methodPosition()); });
+    trap.step([&] { showWhatMethodWrites(); });
 }
 
 void MainWindow::loadHandPointer()

@@ -4,6 +4,7 @@
 #include "engine/run/RunFolder.h"
 #include "engine/run/RunRows.h"
 #include "engine/run/RunSummary.h"
+#include "engine/run/WrittenText.h"
 #include "engine/settings/AppSettings.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -147,6 +148,13 @@ void ResultsWindow::showAllRows()
 void ResultsWindow::showSummary()
 {
     m_ui.runSummary->setText(runSummaryText(rows()));
+    if (!m_rows) {
+        m_ui.runDetails->clear();
+        return;
+    }
+    const QString totals = runTotalsText(rows());
+    m_ui.runDetails->setText(
+        writtenAsText(m_methodPosition) + (totals.isEmpty() ? QString() : QStringLiteral("\n") + totals));
 }
 
 void ResultsWindow::showRow(int index)

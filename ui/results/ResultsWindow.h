@@ -40,6 +40,8 @@ public:
     // Shows `rows` (the run's one list, which the run goes on writing) and
     // their reduced files in this run folder; the list follows each change.
     void beginResults(std::shared_ptr<const RunRows> rows, std::shared_ptr<RunFolder> folder);
+    // The method list position of the run shown: its compression is named beside the naming options.
+    void setMethodPosition(int position) { m_methodPosition = position; }
     // Shows no rows.
     void clearResults();
 
@@ -87,6 +89,7 @@ private:
     std::function<void()> m_endProgram;
     SaveJob* m_saveJob = nullptr;
     std::shared_ptr<SaveQuestions> m_saveQuestions; // asked by m_saveJob
+    int m_methodPosition = -1;
     bool m_centred = false;
     bool m_saved = false; // a save of the present rows has written files
 };

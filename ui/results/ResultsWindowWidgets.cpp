@@ -76,6 +76,9 @@ ResultsWindowWidgets buildResultsWindowWidgets(QWidget* window)
     w.reducedNameOption->setText(QStringLiteral("Save x.tif as x-reduced.tif"));
     w.sameNameOption = place<QRadioButton>(w.namingFrame, legacy::sameNameOptionName, 240, 650, 2895, 255);
     w.sameNameOption->setText(QStringLiteral("Save x.tiff as x.tiff"));
+    w.runDetails = place<QLabel>(w.namingFrame, "runDetailsLabel", 3300, 255, 4380, 705);
+    w.runDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    w.runDetails->setWordWrap(true);
 
     w.destinationFrame = place<QGroupBox>(window, legacy::destinationFrameName, 120, 4410, 7800, 1815);
     w.destinationFrame->setTitle(QStringLiteral("Save Option"));

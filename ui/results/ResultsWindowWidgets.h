@@ -16,6 +16,8 @@ struct ResultsWindowWidgets {
     QGroupBox* namingFrame = nullptr;
     QRadioButton* reducedNameOption = nullptr;
     QRadioButton* sameNameOption = nullptr;
+    // beside the naming options: the compression written and the run's totals
+    QLabel* runDetails = nullptr;
     QGroupBox* destinationFrame = nullptr;
     QRadioButton* saveIntoFolderOption = nullptr;
     QGroupBox* outputFolderFrame = nullptr;
