@@ -67,17 +67,32 @@ private slots:
             program.path() + "/Samples/a.tif");
     }
 
-    void recordedSamplesAreNeverRecordedAgain()
+    void recordedSamplesThatExistAreNeverRecordedAgain()
+    {
+        QTemporaryDir program;
+        QTemporaryDir old;
+        testfiles::writeFile(program.path() + "/Samples/new.tif");
+        testfiles::writeFile(old.path() + "/Samples/a.tif");
+        TestServices t;
+        t.folders.program = program.path();
+        t.settings.write("Snapshot", ScrambleText(old.path() + "/Samples/a.tif", kScrambleKey));
+        MainWindow form(t.services());
+        form.startUp();
+        QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
+            old.path() + "/Samples/a.tif");
+    }
+
+    void recordedSamplesThatAreGoneAreRecordedAgainFromTheProgramFolder()
     {
         QTemporaryDir program;
         testfiles::writeFile(program.path() + "/Samples/new.tif");
         TestServices t;
         t.folders.program = program.path();
-        t.settings.write("Snapshot", ScrambleText("/old/Samples/a.tif", kScrambleKey));
+        t.settings.write("Snapshot", ScrambleText("/old/Samples/a.tif|/old/Samples/b.tif", kScrambleKey));
         MainWindow form(t.services());
         form.startUp();
         QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
-            QString("/old/Samples/a.tif"));
+            program.path() + "/Samples/new.tif");
     }
 
     void comboRestore_data()

@@ -191,29 +191,35 @@ private slots:
 
     void sampleFolderThatCannotBeOpenedIsSaid()
     {
+        QTemporaryDir program;
+        testfiles::writeFile(program.path() + "/Samples/a.tif");
         TestServices t;
-        t.folders.program = "/program";
+        t.folders.program = program.path();
         t.shell.opens = false;
         t.dialogs.yesNoAnswers.enqueue(true);
         MainWindow form(t.services());
         form.startUp();
         kit::button(form, "PushButton8")->click();
-        QCOMPARE(t.shell.openedFolders, QStringList { "/program/Samples/" });
+        QCOMPARE(t.shell.openedFolders, QStringList { program.path() + "/Samples/" });
         const QList<ScriptedDialogs::Shown> messages = t.dialogs.shownOf(Kind::Message);
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].text.startsWith("The folder could not be opened:"));
-        QVERIFY(messages[0].text.contains("/program/Samples/"));
+        QVERIFY(messages[0].text.contains(program.path() + "/Samples/"));
         QCOMPARE(messages[0].title, QString("Velmora"));
     }
 
     void folderOpenedOrDeclinedSaysNothing()
     {
+        QTemporaryDir program;
+        testfiles::writeFile(program.path() + "/Samples/a.tif");
         TestServices t;
+        t.folders.program = program.path();
         t.dialogs.yesNoAnswers.enqueue(true);
         t.dialogs.yesNoAnswers.enqueue(false);
         MainWindow form(t.services());
         form.startUp();
         kit::button(form, "PushButton8")->click();
+        kit::button(form, "PushButton7")->click(); // cleared, so the next load adds and asks again
         t.shell.opens = false;
         kit::button(form, "PushButton8")->click(); // No: the shell is not asked
         QCOMPARE(t.shell.openedFolders.size(), 1);
@@ -233,6 +239,21 @@ private slots:
         QVERIFY(messages[0].text.startsWith("The web page could not be opened:"));
         QVERIFY(messages[0].text.contains(t.shell.openedUrls[0]));
         QVERIFY(t.dialogs.errorTexts().isEmpty());
+    }
+
+    void homePageThatFailsLaterIsSaid()
+    {
+        TestServices t;
+        t.shell.failsLater = true;
+        MainWindow form(t.services());
+        form.setRandomSource([] { return 0.065; }); // draws 7
+        form.startUp();
+        QCOMPARE(t.shell.openedUrls.size(), 1);
+        QVERIFY(t.dialogs.shownOf(Kind::Message).isEmpty());
+        t.shell.reportLateFailures();
+        const QList<ScriptedDialogs::Shown> messages = t.dialogs.shownOf(Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.startsWith("The web page could not be opened:"));
     }
 };
 
