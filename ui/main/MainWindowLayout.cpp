@@ -37,7 +37,8 @@ QPushButton* pushButton(QWidget* form, const char* name, const char* caption, QR
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setFont(arialBold(kButtonFontPoints));
-    button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
     paintWhite(button, QPalette::Button);
     return button;
 }

@@ -57,6 +57,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
     auto* push = place<QPushButton>(parent, name, twips.x(), twips.y(), twips.width(), twips.height());
     push->setText(caption);
     push->setFont(arialBold(11.25));
+    push->setAutoDefault(true); // Enter presses the focused button, as Space does
     return push;
 }
 

@@ -189,6 +189,26 @@ private slots:
             QString("1 file was added; 2 files were already in the list and were not added again."));
     }
 
+    void enterPressesTheFocusedButton()
+    {
+        TestServices t;
+        MainWindow form(t.services());
+        form.startUp();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const char* name :
+            { "PushButton5", "PushButton1", "PushButton7", "PushButton8", "PushButton2" }) {
+            QPushButton* button = kit::button(form, name);
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            QCOMPARE(clicked.size(), 1);
+            QTest::keyClick(button, Qt::Key_Enter);
+            QVERIFY2(clicked.size() == 2, name);
+        }
+        QCOMPARE(t.dialogs.shownOf(Kind::OpenFiles).size(), 2); // "Add TIFF File(s)" did its work
+    }
+
     void sampleFolderThatCannotBeOpenedIsSaid()
     {
         QTemporaryDir program;
