@@ -13,6 +13,7 @@
 #include "ui/main/DragReorder.h"
 #include "ui/main/FolderAdder.h"
 #include "ui/main/FolderAddition.h"
+#include "ui/main/HelpText.h"
 #include "ui/main/JobAdding.h"
 #include "ui/main/JobList.h"
 #include "ui/main/JobListView.h"

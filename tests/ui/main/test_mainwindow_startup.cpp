@@ -204,9 +204,23 @@ private slots:
         const ScriptedDialogs::Shown& box = t.dialogs.shown[0];
         QCOMPARE(box.kind, Kind::Message);
         QCOMPARE(box.title, QString("Velmora"));
-        QCOMPARE(box.text,
+        const QStringList lines = box.text.split('\r');
+        // The contact line stays, as the last line.
+        QCOMPARE(lines.last(),
             QString("Questions? Please contact Team Kestrova at https://www.kestrova.example/contact/"));
         QVERIFY(QString(kContactPageAddress).endsWith("/contact/"));
+        // The how-to names where the files go and what each method writes.
+        QCOMPARE(lines.first(), QString("How to make TIFF files smaller:"));
+        QVERIFY(box.text.contains("\"Start Reducing\""));
+        QVERIFY(box.text.contains("temporary folder"));
+        QVERIFY(box.text.contains("\"Save Results\" saves them into the folder you choose, or into each "
+                                  "original's folder"));
+        QVERIFY(lines.contains(QString("LZW+Prediction: writes LZW, no predictor \u2014 any image")));
+        QVERIFY(lines.contains(QString("ZLIB: writes CCITT G3, 1-D \u2014 black-and-white images only")));
+        QVERIFY(lines.contains(
+            QString("JPEG only 24/32 bits: writes JPEG, lossy \u2014 8-bit RGB or CMYK without alpha")));
+        for (const QString& caption : MethodTable::captions())
+            QCOMPARE(lines.filter(caption + ": writes ").size(), 1);
     }
 
     void homePageDraw_data()
