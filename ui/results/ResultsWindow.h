@@ -56,6 +56,7 @@ public:
     void saveResultsClicked(); // "Save Results"
     void browseOutputFolderClicked(); // "..."
     void backClicked(); // "< Back"
+    void openFolderClicked(); // "Open Saved Folder"
 
 signals:
     // A save has ended and its message (if any) was shown.
@@ -75,6 +76,7 @@ private:
     void deleteReducedFiles();
     void saveFinished(const SaveReport& report);
     void setSaveRunning(bool running);
+    void offerSavedFolder(const QString& folder);
     void showRow(int index);
     void showAllRows();
     void showSummary();
@@ -92,4 +94,5 @@ private:
     int m_methodPosition = -1;
     bool m_centred = false;
     bool m_saved = false; // a save of the present rows has written files
+    QString m_savedFolder; // where the last save of the present rows wrote
 };

@@ -32,6 +32,7 @@ AnchoredLayout* anchorResultsWindowWidgets(QWidget* window, const ResultsWindowW
     layout->anchor(w.outputFolderFrame, kAcross);
     layout->anchor(w.outputFolderText, kAcross);
     layout->anchor(w.browseButton, kAtRight);
+    layout->anchor(w.openFolderButton, kAtRight);
     layout->anchor(w.backButton, kLeftHalfBelow);
     layout->anchor(w.saveResultsButton, kRightHalfBelow);
     return layout;

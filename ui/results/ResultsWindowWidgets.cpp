@@ -95,6 +95,9 @@ ResultsWindowWidgets buildResultsWindowWidgets(QWidget* window)
     w.saveBesideOriginalOption
         = place<QRadioButton>(w.destinationFrame, legacy::saveBesideOriginalOptionName, 240, 1410, 3615, 255);
     w.saveBesideOriginalOption->setText(QStringLiteral("Save results in folder of original file"));
+    w.openFolderButton = button(w.destinationFrame, "openFolderButton", QStringLiteral("Open Saved Folder"),
+        QRect(4200, 1350, 3450, 375));
+    w.openFolderButton->hide();
 
     w.backButton
         = button(window, legacy::backButtonName, QStringLiteral("< Back"), QRect(120, 6340, 3720, 405));
@@ -109,5 +112,6 @@ ResultsWindowWidgets buildResultsWindowWidgets(QWidget* window)
     QWidget::setTabOrder(w.saveIntoFolderOption, w.saveBesideOriginalOption);
     QWidget::setTabOrder(w.saveBesideOriginalOption, w.outputFolderText);
     QWidget::setTabOrder(w.outputFolderText, w.browseButton);
+    QWidget::setTabOrder(w.browseButton, w.openFolderButton);
     return w;
 }

@@ -24,6 +24,7 @@ struct ResultsWindowWidgets {
     QLineEdit* outputFolderText = nullptr;
     QPushButton* browseButton = nullptr;
     QRadioButton* saveBesideOriginalOption = nullptr;
+    QPushButton* openFolderButton = nullptr; // shown after a save wrote files: opens their folder
     QPushButton* backButton = nullptr;
     QPushButton* saveResultsButton = nullptr;
 };
