@@ -17,6 +17,9 @@ public:
     virtual void message(QWidget* owner, const QString& title, const QString& text) = 0;
     // Question with Yes and No buttons and no icon; true for Yes.
     virtual bool askYesNo(QWidget* owner, const QString& title, const QString& text) = 0;
+    // The same for a question whose Yes loses something (originals replaced, results dropped): No is
+    // the default button, so Enter answers No.
+    virtual bool askYesNoDefaultNo(QWidget* owner, const QString& title, const QString& text) = 0;
     // Question with Replace, Skip and Cancel buttons and no icon; Escape or
     // closing the box answers Cancel.
     virtual ExistingFilesChoice askReplaceSkipCancel(

@@ -29,6 +29,13 @@ bool QtDialogs::askYesNo(QWidget* owner, const QString& title, const QString& te
         == QMessageBox::Yes;
 }
 
+bool QtDialogs::askYesNoDefaultNo(QWidget* owner, const QString& title, const QString& text)
+{
+    return showBox(
+               owner, QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 ExistingFilesChoice QtDialogs::askReplaceSkipCancel(QWidget* owner, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, title, lineBreaksForDisplay(text), QMessageBox::NoButton, owner);

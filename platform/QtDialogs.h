@@ -7,6 +7,7 @@ class QtDialogs : public Dialogs {
 public:
     void message(QWidget* owner, const QString& title, const QString& text) override;
     bool askYesNo(QWidget* owner, const QString& title, const QString& text) override;
+    bool askYesNoDefaultNo(QWidget* owner, const QString& title, const QString& text) override;
     ExistingFilesChoice askReplaceSkipCancel(
         QWidget* owner, const QString& title, const QString& text) override;
     void applicationError(QWidget* owner, const QString& text) override;

@@ -2,9 +2,20 @@
 
 #include "platform/Shell.h"
 
-// Opens addresses and folders with the desktop's own programs.
+class QUrl;
+
+// Opens addresses and folders with the desktop's own programs: through `opener` ("xdg-open") when
+// it is on the PATH, so its exit status tells whether anything took the address, else through
+// QDesktopServices.
 class QtShell : public Shell {
 public:
-    bool openUrl(const QString& address) override;
-    bool openFolder(const QString& path) override;
+    explicit QtShell(QString opener = QStringLiteral("xdg-open"));
+
+    bool openUrl(const QString& address, LateFailure failedLater = {}) override;
+    bool openFolder(const QString& path, LateFailure failedLater = {}) override;
+
+private:
+    bool open(const QUrl& url, LateFailure failedLater);
+
+    QString m_opener;
 };

@@ -1,6 +1,7 @@
 #include "engine/joblist/FolderTreeScan.h"
 
 #include "engine/joblist/FolderFiles.h"
+#include "engine/joblist/NaturalOrder.h"
 
 #include <exception>
 
@@ -28,6 +29,7 @@ ScannedFolder scanOneFolder(const QString& folder, const QStringList& patterns)
     for (const QString& pattern : patterns)
         scanned.listingFailures.append(listFolder(folder, pattern, names));
     names.removeDuplicates();
+    sortNaturally(names);
     for (const QString& name : std::as_const(names)) {
         const QString path = acceptedTreeFile(folder, name);
         if (!path.isEmpty())

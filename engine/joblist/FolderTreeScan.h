@@ -10,7 +10,7 @@
 // One folder of a scanned tree: how each pattern's listing went, then the files it gives the job list.
 struct ScannedFolder {
     QStringList listingFailures; // one entry per pattern, in order; empty text where the listing worked
-    QStringList accepted; // the paths that enter the job list, in listing order, each once
+    QStringList accepted; // the paths that enter the job list, in natural order of names, each once
 };
 
 // Everything a scan of one folder tree found, for the window to show and add.

@@ -9,6 +9,25 @@ QStringList captions()
         QStringLiteral("CCITT G4 only B/W"), QStringLiteral("JPEG only 24/32 bits") };
 }
 
+WrittenCompression writtenForPosition(int position)
+{
+    const QString anyImage = QStringLiteral("any image");
+    const QString blackAndWhite = QStringLiteral("black-and-white images only");
+    // Indexed by the converter's number.
+    const QList<WrittenCompression> table {
+        { QStringLiteral("uncompressed"), anyImage },
+        { QStringLiteral("PackBits (RLE)"), anyImage },
+        { QStringLiteral("LZW, no predictor"), anyImage },
+        { QStringLiteral("LZW with predictor"), anyImage },
+        { QStringLiteral("ZLIB (Deflate)"), anyImage },
+        { QStringLiteral("CCITT G3, 1-D"), blackAndWhite },
+        { QStringLiteral("CCITT G3, 2-D"), blackAndWhite },
+        { QStringLiteral("CCITT G4"), blackAndWhite },
+        { QStringLiteral("JPEG, lossy"), QStringLiteral("8-bit RGB or CMYK without alpha") },
+    };
+    return table[numberForPosition(position)];
+}
+
 int numberForPosition(int position)
 {
     if (position < 0 || position >= captions().size())

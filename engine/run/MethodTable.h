@@ -10,6 +10,15 @@ namespace MethodTable {
 // Captions of the method list, positions 0 to 7.
 QStringList captions();
 
+// What the converter writes for a list position: the compression in words ("LZW, no predictor") and
+// the images it applies to ("any image"). With nothing selected (number 0) the file is written
+// uncompressed.
+struct WrittenCompression {
+    QString compression;
+    QString images;
+};
+WrittenCompression writtenForPosition(int position);
+
 // Number sent after "-c" for a selected list position: position + 1, or 0
 // when nothing is selected (position -1 or out of range).
 int numberForPosition(int position);

@@ -3,6 +3,7 @@
 #include "engine/run/ResultRow.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 // One line about a finished run for the results window: "3 of 4 files were
@@ -12,3 +13,7 @@ QString runSummaryText(const QList<ResultRow>& rows);
 
 // Whether the run was stopped before every file was done.
 bool runWasStopped(const QList<ResultRow>& rows);
+
+// The totals of the files that were reduced: "12.3 MB before, 4.1 MB after: 67 % saved" (or
+// "5 % larger" when together they grew). Empty when no file was reduced.
+QString runTotalsText(const QList<ResultRow>& rows, const QLocale& locale = QLocale());

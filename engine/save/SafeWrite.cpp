@@ -139,8 +139,9 @@ WriteFailure failureForError(int error)
     switch (error) {
     case EACCES:
     case EPERM:
-    case EROFS:
         return WriteFailure::NoPermission;
+    case EROFS:
+        return WriteFailure::ReadOnlyFileSystem;
     case ENOSPC:
     case EDQUOT:
         return WriteFailure::DiskFull;
@@ -165,6 +166,8 @@ QString failureText(const WriteResult& result)
         return QStringLiteral("a file of that name already exists");
     case WriteFailure::NoPermission:
         return QStringLiteral("no permission");
+    case WriteFailure::ReadOnlyFileSystem:
+        return QStringLiteral("read-only file system");
     case WriteFailure::DiskFull:
         return QStringLiteral("disk full");
     case WriteFailure::FolderMissing:

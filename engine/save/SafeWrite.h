@@ -13,6 +13,7 @@ enum class WriteFailure {
     None,
     Exists, // NewFileOnly and something is at the destination
     NoPermission,
+    ReadOnlyFileSystem, // the destination's file system is mounted read-only
     DiskFull,
     FolderMissing,
     SourceMissing,

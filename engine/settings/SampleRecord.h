@@ -19,3 +19,10 @@ void recordSampleFiles(AppSettings& settings, const QString& programFolder);
 
 // The recorded sample paths, in recorded order.
 QStringList recordedSampleFiles(const AppSettings& settings);
+
+// Whether none of the recorded sample files exists (also when none is recorded): the record was
+// made by a copy whose folder has gone, or before any sample was there.
+bool recordedSamplesAreGone(const AppSettings& settings);
+
+// Records the sample files of `programFolder` again when the recorded ones are gone.
+void renewGoneSampleRecord(AppSettings& settings, const QString& programFolder);

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -70,6 +71,34 @@ private slots:
             QCOMPARE(QtDialogs().askYesNo(nullptr, QStringLiteral("Velmora"), QStringLiteral("Clear?")), yes);
             QCOMPARE(icon, QMessageBox::NoIcon);
         }
+    }
+
+    void defaultButtonOfEachQuestion_data()
+    {
+        QTest::addColumn<bool>("defaultNo");
+        QTest::addColumn<int>("defaultButton");
+        QTest::newRow("askYesNo") << false << int(QMessageBox::Yes);
+        QTest::newRow("askYesNoDefaultNo") << true << int(QMessageBox::No);
+    }
+    void defaultButtonOfEachQuestion()
+    {
+        QFETCH(bool, defaultNo);
+        QFETCH(int, defaultButton);
+        QAbstractButton* shownDefault = nullptr;
+        QAbstractButton* expected = nullptr;
+        onNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            shownDefault = box->defaultButton();
+            expected = box->button(QMessageBox::StandardButton(defaultButton));
+            QTest::keyClick(box, Qt::Key_Return); // Enter presses the default button
+        });
+        QtDialogs dialogs;
+        const bool yes = defaultNo ? dialogs.askYesNoDefaultNo(nullptr, "Velmora", "Replace?")
+                                   : dialogs.askYesNo(nullptr, "Velmora", "Open?");
+        QVERIFY(expected);
+        QCOMPARE(shownDefault, expected);
+        QCOMPARE(yes, !defaultNo);
     }
 
     void existingFilesQuestionAnswersEachButtonAndEscapeCancels_data()

@@ -17,6 +17,7 @@ public:
         QString text;
         QString extra; // prompt prefill, file filter or start folder
         QWidget* owner = nullptr;
+        bool defaultNo = false; // a question whose default button is No
     };
 
     QQueue<QString> promptAnswers;
@@ -33,6 +34,11 @@ public:
     bool askYesNo(QWidget* owner, const QString& title, const QString& text) override
     {
         shown.append({ Kind::Question, title, text, {}, owner });
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.dequeue();
+    }
+    bool askYesNoDefaultNo(QWidget* owner, const QString& title, const QString& text) override
+    {
+        shown.append({ Kind::Question, title, text, {}, owner, true });
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.dequeue();
     }
     ExistingFilesChoice askReplaceSkipCancel(

@@ -2,6 +2,7 @@
 
 #include "engine/LegacyNames.h"
 #include "engine/joblist/FolderFiles.h"
+#include "engine/run/WrittenText.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -12,6 +13,7 @@
 #include "ui/main/DragReorder.h"
 #include "ui/main/FolderAdder.h"
 #include "ui/main/FolderAddition.h"
+#include "ui/main/HelpText.h"
 #include "ui/main/JobAdding.h"
 #include "ui/main/JobList.h"
 #include "ui/main/JobListView.h"
@@ -22,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
@@ -184,6 +187,12 @@ void MainWindow::methodChosen(int index)
 {
     m_settings.setMethodPosition(index);
     m_ui.methodList->setToolTip(m_ui.methodList->itemData(index, Qt::ToolTipRole).toString());
+    showWhatMethodWrites();
+}
+
+void MainWindow::showWhatMethodWrites()
+{
+    m_ui.methodWrites->setText(writesLine(m_ui.methodList->currentIndex()));
 }
 
 void MainWindow::listDeleteKeyPressed()

@@ -70,6 +70,7 @@ private:
     void clearListClicked();
     void loadSamplesClicked();
     void methodChosen(int index);
+    void showWhatMethodWrites();
     void listDeleteKeyPressed();
     void listDoubleClicked();
     void pathsDroppedOnList(const QStringList& paths);

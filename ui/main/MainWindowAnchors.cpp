@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -30,6 +31,7 @@ AnchoredLayout* anchorMainWindowLayout(QWidget* form, const MainWindowControls& 
     layout->anchor(c.loadSamplesButton, kRightHalfBelow);
     layout->anchor(c.methodFrame, kAcrossBelow);
     layout->anchor(c.methodList, kAcrossTop);
+    layout->anchor(c.methodWrites, kAcrossTop);
     layout->anchor(c.startReducingButton, kAcrossBelow);
     layout->anchor(c.progressBar, kAcrossBelow);
     return layout;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -36,7 +37,8 @@ QPushButton* pushButton(QWidget* form, const char* name, const char* caption, QR
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setFont(arialBold(kButtonFontPoints));
-    button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
     paintWhite(button, QPalette::Button);
     return button;
 }
@@ -67,6 +69,15 @@ void addListAndMethods(QWidget* form, MainWindowControls& c)
     c.methodList->setObjectName(QString::fromLatin1(legacy::methodListName));
     c.methodList->setEditable(false);
     c.methodList->setGeometry(16, 20, 489, 23);
+
+    c.methodWrites = new QLabel(c.methodFrame);
+    c.methodWrites->setObjectName(QStringLiteral("methodWritesLabel"));
+    // Right of the frame's title, on the white of the title row, so the fixed layout keeps its places.
+    c.methodWrites->setGeometry(150, 0, 360, 16);
+    c.methodWrites->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    c.methodWrites->setFont(arialBold(8.25));
+    c.methodWrites->setAutoFillBackground(true);
+    paintWhite(c.methodWrites, QPalette::Window);
 
     c.progressBar = new TextProgressBar(form);
     c.progressBar->setObjectName(QString::fromLatin1(legacy::progressBarName));

@@ -5,6 +5,7 @@
 class JobListView;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -29,6 +30,7 @@ struct MainWindowControls {
     JobListView* jobListView = nullptr;
     QGroupBox* methodFrame = nullptr;
     QComboBox* methodList = nullptr;
+    QLabel* methodWrites = nullptr; // in the frame's title row: what the chosen method writes
     QProgressBar* progressBar = nullptr;
 
     QList<QPushButton*> pushButtons() const;

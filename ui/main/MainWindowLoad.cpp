@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/SystemFolders.h"
+#include "ui/look/DesktopOpening.h"
 #include "ui/look/FaceColouring.h"
 #include "ui/look/PointerFiles.h"
 #include "ui/look/ProgramIcon.h"
@@ -14,7 +15,6 @@
 #include "ui/main/JobListView.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MakerPages.h"
-#include "ui/main/OpenFailureText.h"
 
 #include <QHeaderView>
 
@@ -28,13 +28,11 @@ void MainWindow::startUp()
     trap.step([&] { m_shortTitle = shortTitle(title); });
     trap.step([&] { loadHandPointer(); });
     trap.step([&] { visitHomePageAtRandom(); });
-    trap.step([&] {
-        if (m_settings.snapshot().isEmpty())
-            recordSampleFiles(m_settings, m_services.folders.programFolder());
-    });
+    trap.step([&] { renewGoneSampleRecord(m_settings, m_services.folders.programFolder()); });
     trap.step([&] { setUpJobColumn(); });
     trap.step([&] { fillMethodList(m_ui.methodList); });
     trap.step([&] { selectMethodPosition(m_ui.methodList, m_settings.methodPosition()); });
+    trap.step([&] { showWhatMethodWrites(); });
 }
 
 void MainWindow::loadHandPointer()
@@ -46,8 +44,8 @@ void MainWindow::loadHandPointer()
 void MainWindow::visitHomePageAtRandom()
 {
     const QString address = QString::fromLatin1(kHomePageAddress);
-    if (homePageDraw(m_random()) == kHomePageNumber && !m_services.shell.openUrl(address))
-        m_services.dialogs.message(this, m_shortTitle, webPageNotOpenedText(address));
+    if (homePageDraw(m_random()) == kHomePageNumber)
+        openWebPageOrTell(m_services, this, m_shortTitle, address);
 }
 
 void MainWindow::setUpJobColumn()

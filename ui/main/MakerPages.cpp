@@ -3,12 +3,6 @@
 #include <QRandomGenerator>
 #include <QTime>
 
-QString helpMessageText()
-{
-    return QStringLiteral("Questions? Please contact Team Kestrova at ")
-        + QString::fromLatin1(kContactPageAddress);
-}
-
 int homePageDraw(double uniform)
 {
     return static_cast<int>(uniform * 100.0) + 1;

@@ -6,9 +6,6 @@
 inline constexpr const char* kHomePageAddress = "https://www.kestrova.example/";
 inline constexpr const char* kContactPageAddress = "https://www.kestrova.example/contact/";
 
-// The text of the "Help" message.
-QString helpMessageText();
-
 // The start-up draw: a whole number from 1 to 100 made from a uniform value in [0, 1).
 int homePageDraw(double uniform);
 // The drawn number on which the home page is opened.

@@ -4,23 +4,43 @@
 #include "fs/PathHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
-#include "platform/Shell.h"
 #include "platform/SystemFolders.h"
+#include "ui/look/DesktopOpening.h"
 #include "ui/main/JobList.h"
-#include "ui/main/OpenFailureText.h"
+
+QString noSampleFilesText(const QString& folder)
+{
+    return QStringLiteral("No sample files were found in %1.").arg(folder);
+}
+
+namespace {
+
+// The recorded samples that exist and are not yet entries, appended; returns how many.
+int appendMissingSamples(JobList& jobs, const AppSettings& settings)
+{
+    int added = 0;
+    for (const QString& path : recordedSampleFiles(settings)) {
+        if (fileExists(path) && !jobs.contains(path)) {
+            jobs.append(path);
+            ++added;
+        }
+    }
+    return added;
+}
+
+} // namespace
 
 void LoadSampleFiles(
     JobList& jobs, AppSettings& settings, Services& services, QWidget* owner, const QString& dialogTitle)
 {
-    const QStringList recorded = recordedSampleFiles(settings);
-    for (const QString& path : recorded) {
-        if (fileExists(path) && !jobs.contains(path))
-            jobs.append(path);
-    }
-    const QString question = QString::fromLatin1(kOpenSamplesQuestion);
-    if (!services.dialogs.askYesNo(owner, dialogTitle, question))
+    const QString folder = sampleFolder(services.folders.programFolder());
+    renewGoneSampleRecord(settings, services.folders.programFolder());
+    if (appendMissingSamples(jobs, settings) == 0) {
+        const QString why = recordedSamplesAreGone(settings) ? noSampleFilesText(folder)
+                                                             : QString::fromLatin1(kSamplesAlreadyListedText);
+        services.dialogs.message(owner, dialogTitle, why);
         return;
-    const QString folder = sampleFolder(services.folders.programFolder()) + QLatin1Char('/');
-    if (!services.shell.openFolder(folder))
-        services.dialogs.message(owner, dialogTitle, folderNotOpenedText(folder));
+    }
+    if (services.dialogs.askYesNo(owner, dialogTitle, QString::fromLatin1(kOpenSamplesQuestion)))
+        openFolderOrTell(services, owner, dialogTitle, folder + QLatin1Char('/'));
 }

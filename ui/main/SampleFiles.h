@@ -11,8 +11,13 @@ inline constexpr const char* kOpenSamplesQuestion
     = "Would you like this software to open the folder where these "
       "sample files are stored (so that you can view them before "
       "working with them)?";
+inline constexpr const char* kSamplesAlreadyListedText = "The sample files are already in the list.";
 
-// Appends every recorded sample file that exists and is not yet an entry,
-// then offers to open the sample folder.
+// "No sample files were found in FOLDER."
+QString noSampleFilesText(const QString& folder);
+
+// Appends every recorded sample file that exists and is not yet an entry (recording the program
+// folder's samples again when the recorded ones are gone), then offers to open the sample folder.
+// A load that adds nothing says why and asks nothing.
 void LoadSampleFiles(
     JobList& jobs, AppSettings& settings, Services& services, QWidget* owner, const QString& dialogTitle);

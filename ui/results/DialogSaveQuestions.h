@@ -19,7 +19,7 @@ public:
 
     bool confirmReplacingOriginals(const QString& question) override
     {
-        return m_dialogs.askYesNo(m_owner, m_title, question);
+        return m_dialogs.askYesNoDefaultNo(m_owner, m_title, question);
     }
     bool confirmSavingLarger(const QString& question) override
     {

@@ -67,6 +67,7 @@ void ReductionController::startReducing(const QStringList& entries, int methodPo
     m_reduction = std::make_unique<Reduction>();
     connectReduction();
     trap.step([&] { m_reduction->deployConverter(m_services.folders.tempFolder(), m_converterImage()); });
+    results().setMethodPosition(methodPosition);
     results().beginResults(m_reduction->rowList(), m_reduction->runFolder());
     m_reduction->start(snapshot, method);
     emit runningChanged(true);

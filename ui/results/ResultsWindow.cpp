@@ -4,6 +4,7 @@
 #include "engine/run/RunFolder.h"
 #include "engine/run/RunRows.h"
 #include "engine/run/RunSummary.h"
+#include "engine/run/WrittenText.h"
 #include "engine/settings/AppSettings.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
@@ -76,7 +77,8 @@ void ResultsWindow::setUpWindow()
 void ResultsWindow::setUpPointerConvention()
 {
     m_pointer = new PointerConvention(this);
-    for (QWidget* button : { m_ui.saveResultsButton, m_ui.browseButton, m_ui.backButton })
+    for (QWidget* button :
+        { m_ui.saveResultsButton, m_ui.browseButton, m_ui.backButton, m_ui.openFolderButton })
         m_pointer->addHandWidget(button);
     for (QWidget* plain : std::initializer_list<QWidget*> { this, m_ui.outputFolderFrame, m_ui.namingFrame,
              m_ui.destinationFrame, m_ui.resultList, m_ui.resultList->viewport(), m_ui.outputFolderText })
@@ -92,6 +94,7 @@ void ResultsWindow::connectHandlers()
     connect(m_ui.saveResultsButton, &QPushButton::clicked, this, [this] { saveResultsClicked(); });
     connect(m_ui.browseButton, &QPushButton::clicked, this, [this] { browseOutputFolderClicked(); });
     connect(m_ui.backButton, &QPushButton::clicked, this, [this] { backClicked(); });
+    connect(m_ui.openFolderButton, &QPushButton::clicked, this, [this] { openFolderClicked(); });
 }
 
 void ResultsWindow::optionClicked()
@@ -108,6 +111,7 @@ void ResultsWindow::clearResults()
         disconnect(m_rows.get(), nullptr, this, nullptr);
     m_rows.reset();
     m_ui.resultList->clear();
+    offerSavedFolder(QString());
     showSummary();
 }
 
@@ -147,6 +151,13 @@ void ResultsWindow::showAllRows()
 void ResultsWindow::showSummary()
 {
     m_ui.runSummary->setText(runSummaryText(rows()));
+    if (!m_rows) {
+        m_ui.runDetails->clear();
+        return;
+    }
+    const QString totals = runTotalsText(rows());
+    m_ui.runDetails->setText(
+        writtenAsText(m_methodPosition) + (totals.isEmpty() ? QString() : QStringLiteral("\n") + totals));
 }
 
 void ResultsWindow::showRow(int index)

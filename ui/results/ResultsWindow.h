@@ -40,6 +40,8 @@ public:
     // Shows `rows` (the run's one list, which the run goes on writing) and
     // their reduced files in this run folder; the list follows each change.
     void beginResults(std::shared_ptr<const RunRows> rows, std::shared_ptr<RunFolder> folder);
+    // The method list position of the run shown: its compression is named beside the naming options.
+    void setMethodPosition(int position) { m_methodPosition = position; }
     // Shows no rows.
     void clearResults();
 
@@ -54,6 +56,7 @@ public:
     void saveResultsClicked(); // "Save Results"
     void browseOutputFolderClicked(); // "..."
     void backClicked(); // "< Back"
+    void openFolderClicked(); // "Open Saved Folder"
 
 signals:
     // A save has ended and its message (if any) was shown.
@@ -73,6 +76,7 @@ private:
     void deleteReducedFiles();
     void saveFinished(const SaveReport& report);
     void setSaveRunning(bool running);
+    void offerSavedFolder(const QString& folder);
     void showRow(int index);
     void showAllRows();
     void showSummary();
@@ -87,6 +91,8 @@ private:
     std::function<void()> m_endProgram;
     SaveJob* m_saveJob = nullptr;
     std::shared_ptr<SaveQuestions> m_saveQuestions; // asked by m_saveJob
+    int m_methodPosition = -1;
     bool m_centred = false;
     bool m_saved = false; // a save of the present rows has written files
+    QString m_savedFolder; // where the last save of the present rows wrote
 };

@@ -1,11 +1,13 @@
 #include "engine/LegacyNames.h"
 #include "engine/run/RunFolder.h"
 #include "engine/save/SaveJob.h"
+#include "engine/save/SavedFolder.h"
 #include "engine/settings/AppSettings.h"
 #include "fs/PathHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
+#include "ui/look/DesktopOpening.h"
 #include "ui/results/DialogSaveQuestions.h"
 #include "ui/results/ResultsWindow.h"
 
@@ -43,8 +45,10 @@ void ResultsWindow::saveFinished(const SaveReport& report)
     m_saveJob->deleteLater();
     m_saveJob = nullptr;
     setSaveRunning(false);
-    if (report.end == SaveReport::End::Written && report.savedCount() > 0)
+    if (report.end == SaveReport::End::Written && report.savedCount() > 0) {
         m_saved = true;
+        offerSavedFolder(savedFolder(report));
+    }
     ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::saveResultsLocation));
     trap.step([&] {
         if (report.end == SaveReport::End::FolderMissing)
@@ -54,6 +58,19 @@ void ResultsWindow::saveFinished(const SaveReport& report)
             m_services.dialogs.message(this, m_messageTitle, report.messageText());
     });
     emit saveEnded();
+}
+
+void ResultsWindow::offerSavedFolder(const QString& folder)
+{
+    m_savedFolder = folder;
+    m_ui.openFolderButton->setVisible(!folder.isEmpty());
+    m_ui.openFolderButton->setToolTip(folder);
+}
+
+void ResultsWindow::openFolderClicked()
+{
+    if (!m_savedFolder.isEmpty())
+        openFolderOrTell(m_services, this, m_messageTitle, withTrailingSeparator(m_savedFolder));
 }
 
 void ResultsWindow::setSaveRunning(bool running)

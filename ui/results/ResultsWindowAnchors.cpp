@@ -27,10 +27,12 @@ AnchoredLayout* anchorResultsWindowWidgets(QWidget* window, const ResultsWindowW
     layout->anchor(w.resultList, kGrowing);
     layout->anchor(w.runSummary, kAcrossBelow);
     layout->anchor(w.namingFrame, kAcrossBelow);
+    layout->anchor(w.runDetails, kAcross);
     layout->anchor(w.destinationFrame, kAcrossBelow);
     layout->anchor(w.outputFolderFrame, kAcross);
     layout->anchor(w.outputFolderText, kAcross);
     layout->anchor(w.browseButton, kAtRight);
+    layout->anchor(w.openFolderButton, kAtRight);
     layout->anchor(w.backButton, kLeftHalfBelow);
     layout->anchor(w.saveResultsButton, kRightHalfBelow);
     return layout;

@@ -28,5 +28,5 @@ bool ResultsWindow::mayDiscardResults()
         = std::any_of(rows().cbegin(), rows().cend(), [](const ResultRow& row) { return row.reduced(); });
     if (m_saved || !anyReduced)
         return true;
-    return m_services.dialogs.askYesNo(this, m_messageTitle, QString::fromLatin1(kDiscardQuestion));
+    return m_services.dialogs.askYesNoDefaultNo(this, m_messageTitle, QString::fromLatin1(kDiscardQuestion));
 }

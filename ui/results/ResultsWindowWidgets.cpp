@@ -57,6 +57,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
     auto* push = place<QPushButton>(parent, name, twips.x(), twips.y(), twips.width(), twips.height());
     push->setText(caption);
     push->setFont(arialBold(11.25));
+    push->setAutoDefault(true); // Enter presses the focused button, as Space does
     return push;
 }
 
@@ -76,6 +77,9 @@ ResultsWindowWidgets buildResultsWindowWidgets(QWidget* window)
     w.reducedNameOption->setText(QStringLiteral("Save x.tif as x-reduced.tif"));
     w.sameNameOption = place<QRadioButton>(w.namingFrame, legacy::sameNameOptionName, 240, 650, 2895, 255);
     w.sameNameOption->setText(QStringLiteral("Save x.tiff as x.tiff"));
+    w.runDetails = place<QLabel>(w.namingFrame, "runDetailsLabel", 3300, 255, 4380, 705);
+    w.runDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    w.runDetails->setWordWrap(true);
 
     w.destinationFrame = place<QGroupBox>(window, legacy::destinationFrameName, 120, 4410, 7800, 1815);
     w.destinationFrame->setTitle(QStringLiteral("Save Option"));
@@ -91,6 +95,9 @@ ResultsWindowWidgets buildResultsWindowWidgets(QWidget* window)
     w.saveBesideOriginalOption
         = place<QRadioButton>(w.destinationFrame, legacy::saveBesideOriginalOptionName, 240, 1410, 3615, 255);
     w.saveBesideOriginalOption->setText(QStringLiteral("Save results in folder of original file"));
+    w.openFolderButton = button(w.destinationFrame, "openFolderButton", QStringLiteral("Open Saved Folder"),
+        QRect(4200, 1350, 3450, 375));
+    w.openFolderButton->hide();
 
     w.backButton
         = button(window, legacy::backButtonName, QStringLiteral("< Back"), QRect(120, 6340, 3720, 405));
@@ -105,5 +112,6 @@ ResultsWindowWidgets buildResultsWindowWidgets(QWidget* window)
     QWidget::setTabOrder(w.saveIntoFolderOption, w.saveBesideOriginalOption);
     QWidget::setTabOrder(w.saveBesideOriginalOption, w.outputFolderText);
     QWidget::setTabOrder(w.outputFolderText, w.browseButton);
+    QWidget::setTabOrder(w.browseButton, w.openFolderButton);
     return w;
 }

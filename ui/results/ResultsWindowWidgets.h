@@ -16,12 +16,15 @@ struct ResultsWindowWidgets {
     QGroupBox* namingFrame = nullptr;
     QRadioButton* reducedNameOption = nullptr;
     QRadioButton* sameNameOption = nullptr;
+    // beside the naming options: the compression written and the run's totals
+    QLabel* runDetails = nullptr;
     QGroupBox* destinationFrame = nullptr;
     QRadioButton* saveIntoFolderOption = nullptr;
     QGroupBox* outputFolderFrame = nullptr;
     QLineEdit* outputFolderText = nullptr;
     QPushButton* browseButton = nullptr;
     QRadioButton* saveBesideOriginalOption = nullptr;
+    QPushButton* openFolderButton = nullptr; // shown after a save wrote files: opens their folder
     QPushButton* backButton = nullptr;
     QPushButton* saveResultsButton = nullptr;
 };

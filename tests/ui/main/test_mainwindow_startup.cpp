@@ -67,17 +67,32 @@ private slots:
             program.path() + "/Samples/a.tif");
     }
 
-    void recordedSamplesAreNeverRecordedAgain()
+    void recordedSamplesThatExistAreNeverRecordedAgain()
+    {
+        QTemporaryDir program;
+        QTemporaryDir old;
+        testfiles::writeFile(program.path() + "/Samples/new.tif");
+        testfiles::writeFile(old.path() + "/Samples/a.tif");
+        TestServices t;
+        t.folders.program = program.path();
+        t.settings.write("Snapshot", ScrambleText(old.path() + "/Samples/a.tif", kScrambleKey));
+        MainWindow form(t.services());
+        form.startUp();
+        QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
+            old.path() + "/Samples/a.tif");
+    }
+
+    void recordedSamplesThatAreGoneAreRecordedAgainFromTheProgramFolder()
     {
         QTemporaryDir program;
         testfiles::writeFile(program.path() + "/Samples/new.tif");
         TestServices t;
         t.folders.program = program.path();
-        t.settings.write("Snapshot", ScrambleText("/old/Samples/a.tif", kScrambleKey));
+        t.settings.write("Snapshot", ScrambleText("/old/Samples/a.tif|/old/Samples/b.tif", kScrambleKey));
         MainWindow form(t.services());
         form.startUp();
         QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
-            QString("/old/Samples/a.tif"));
+            program.path() + "/Samples/new.tif");
     }
 
     void comboRestore_data()
@@ -189,9 +204,23 @@ private slots:
         const ScriptedDialogs::Shown& box = t.dialogs.shown[0];
         QCOMPARE(box.kind, Kind::Message);
         QCOMPARE(box.title, QString("Velmora"));
-        QCOMPARE(box.text,
+        const QStringList lines = box.text.split('\r');
+        // The contact line stays, as the last line.
+        QCOMPARE(lines.last(),
             QString("Questions? Please contact Team Kestrova at https://www.kestrova.example/contact/"));
         QVERIFY(QString(kContactPageAddress).endsWith("/contact/"));
+        // The how-to names where the files go and what each method writes.
+        QCOMPARE(lines.first(), QString("How to make TIFF files smaller:"));
+        QVERIFY(box.text.contains("\"Start Reducing\""));
+        QVERIFY(box.text.contains("temporary folder"));
+        QVERIFY(box.text.contains("\"Save Results\" saves them into the folder you choose, or into each "
+                                  "original's folder"));
+        QVERIFY(lines.contains(QString("LZW+Prediction: writes LZW, no predictor \u2014 any image")));
+        QVERIFY(lines.contains(QString("ZLIB: writes CCITT G3, 1-D \u2014 black-and-white images only")));
+        QVERIFY(lines.contains(
+            QString("JPEG only 24/32 bits: writes JPEG, lossy \u2014 8-bit RGB or CMYK without alpha")));
+        for (const QString& caption : MethodTable::captions())
+            QCOMPARE(lines.filter(caption + ": writes ").size(), 1);
     }
 
     void homePageDraw_data()

@@ -1,5 +1,6 @@
 // "Load Sample/Example Files": recorded sample files that still exist and are
-// not yet listed are appended, then the folder is offered.
+// not yet listed are appended, then the folder is offered; a load that adds
+// nothing says why, and a record whose files are all gone is made again.
 
 #include "engine/settings/TextScramble.h"
 #include "fs/FolderScan.h"
@@ -47,14 +48,18 @@ private slots:
         t.reset();
     }
 
-    void loadedOnceThenNothingButStillAsks()
+    void loadedOnceThenSaidToBeListedWithoutAsking()
     {
         pressLoad();
         QCOMPARE(form->jobEntries(), recorded);
         QCOMPARE(questionsAsked(), 1);
         pressLoad();
         QCOMPARE(form->jobEntries(), recorded);
-        QCOMPARE(questionsAsked(), 2);
+        QCOMPARE(questionsAsked(), 1); // adding nothing asks nothing
+        const QList<ScriptedDialogs::Shown> messages = t->dialogs.shownOf(Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, QString("The sample files are already in the list."));
+        QCOMPARE(messages[0].title, QString("Velmora"));
         const ScriptedDialogs::Shown question = t->dialogs.shownOf(Kind::Question).first();
         QCOMPARE(question.title, QString("Velmora"));
         QCOMPARE(question.text,
@@ -88,12 +93,41 @@ private slots:
         QCOMPARE(form->jobEntries(), QStringList { recorded[0].toUpper() } + recorded);
     }
 
-    void withoutSampleFolderNothingIsAddedButTheQuestionComes()
+    void withoutSampleFolderNothingIsAddedAndThatIsSaid()
     {
         QDir(samples).removeRecursively();
         pressLoad();
         QVERIFY(form->jobEntries().isEmpty());
+        QCOMPARE(questionsAsked(), 0);
+        QVERIFY(t->shell.openedFolders.isEmpty());
+        const QList<ScriptedDialogs::Shown> messages = t->dialogs.shownOf(Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, QString("No sample files were found in " + samples + "."));
+    }
+
+    void samplesOfAGoneCopyAreRecordedAgainFromTheRunningProgram()
+    {
+        t->settings.write("Snapshot", ScrambleText("/gone/build/Samples/one.tif", kScrambleKey));
+        pressLoad();
+        QCOMPARE(form->jobEntries(), recorded);
+        QCOMPARE(UnscrambleText(t->settings.values().value("Snapshot"), kScrambleKey), recorded.join('|'));
         QCOMPARE(questionsAsked(), 1);
+        QVERIFY(t->dialogs.shownOf(Kind::Message).isEmpty());
+    }
+
+    void folderOpeningThatFailsLaterIsSaid()
+    {
+        t->shell.failsLater = true;
+        t->dialogs.yesNoAnswers.enqueue(true);
+        pressLoad();
+        QCOMPARE(t->shell.openedFolders, QStringList { samples + "/" });
+        QVERIFY(t->dialogs.shownOf(Kind::Message).isEmpty()); // the opener has not ended yet
+        t->shell.reportLateFailures();
+        const QList<ScriptedDialogs::Shown> messages = t->dialogs.shownOf(Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.startsWith("The folder could not be opened:"));
+        QVERIFY(messages[0].text.contains(samples + "/"));
+        QCOMPARE(messages[0].title, QString("Velmora"));
     }
 
     void recordMatchesTheListingJoinedWithBars()

@@ -189,31 +189,57 @@ private slots:
             QString("1 file was added; 2 files were already in the list and were not added again."));
     }
 
-    void sampleFolderThatCannotBeOpenedIsSaid()
+    void enterPressesTheFocusedButton()
     {
         TestServices t;
-        t.folders.program = "/program";
+        MainWindow form(t.services());
+        form.startUp();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const char* name :
+            { "PushButton5", "PushButton1", "PushButton7", "PushButton8", "PushButton2" }) {
+            QPushButton* button = kit::button(form, name);
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            QCOMPARE(clicked.size(), 1);
+            QTest::keyClick(button, Qt::Key_Enter);
+            QVERIFY2(clicked.size() == 2, name);
+        }
+        QCOMPARE(t.dialogs.shownOf(Kind::OpenFiles).size(), 2); // "Add TIFF File(s)" did its work
+    }
+
+    void sampleFolderThatCannotBeOpenedIsSaid()
+    {
+        QTemporaryDir program;
+        testfiles::writeFile(program.path() + "/Samples/a.tif");
+        TestServices t;
+        t.folders.program = program.path();
         t.shell.opens = false;
         t.dialogs.yesNoAnswers.enqueue(true);
         MainWindow form(t.services());
         form.startUp();
         kit::button(form, "PushButton8")->click();
-        QCOMPARE(t.shell.openedFolders, QStringList { "/program/Samples/" });
+        QCOMPARE(t.shell.openedFolders, QStringList { program.path() + "/Samples/" });
         const QList<ScriptedDialogs::Shown> messages = t.dialogs.shownOf(Kind::Message);
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].text.startsWith("The folder could not be opened:"));
-        QVERIFY(messages[0].text.contains("/program/Samples/"));
+        QVERIFY(messages[0].text.contains(program.path() + "/Samples/"));
         QCOMPARE(messages[0].title, QString("Velmora"));
     }
 
     void folderOpenedOrDeclinedSaysNothing()
     {
+        QTemporaryDir program;
+        testfiles::writeFile(program.path() + "/Samples/a.tif");
         TestServices t;
+        t.folders.program = program.path();
         t.dialogs.yesNoAnswers.enqueue(true);
         t.dialogs.yesNoAnswers.enqueue(false);
         MainWindow form(t.services());
         form.startUp();
         kit::button(form, "PushButton8")->click();
+        kit::button(form, "PushButton7")->click(); // cleared, so the next load adds and asks again
         t.shell.opens = false;
         kit::button(form, "PushButton8")->click(); // No: the shell is not asked
         QCOMPARE(t.shell.openedFolders.size(), 1);
@@ -233,6 +259,21 @@ private slots:
         QVERIFY(messages[0].text.startsWith("The web page could not be opened:"));
         QVERIFY(messages[0].text.contains(t.shell.openedUrls[0]));
         QVERIFY(t.dialogs.errorTexts().isEmpty());
+    }
+
+    void homePageThatFailsLaterIsSaid()
+    {
+        TestServices t;
+        t.shell.failsLater = true;
+        MainWindow form(t.services());
+        form.setRandomSource([] { return 0.065; }); // draws 7
+        form.startUp();
+        QCOMPARE(t.shell.openedUrls.size(), 1);
+        QVERIFY(t.dialogs.shownOf(Kind::Message).isEmpty());
+        t.shell.reportLateFailures();
+        const QList<ScriptedDialogs::Shown> messages = t.dialogs.shownOf(Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.startsWith("The web page could not be opened:"));
     }
 };
 

@@ -36,6 +36,9 @@ private slots:
         QCOMPARE(yesNo.at(2).text, QStringLiteral("1 reduced file is larger than its original."));
         QCOMPARE(yesNo.at(2).title, QStringLiteral("Velmora"));
         QCOMPARE(yesNo.at(2).owner, &owner);
+        // Replacing originals loses them: No is the default; saving a larger file loses nothing.
+        QVERIFY(yesNo.at(0).defaultNo && yesNo.at(1).defaultNo);
+        QVERIFY(!yesNo.at(2).defaultNo && !yesNo.at(3).defaultNo);
     }
 };
 

@@ -149,12 +149,28 @@ private slots:
         const QList<ScriptedDialogs::Shown> questions = t.dialogs.shownOf(Kind::Question);
         QCOMPARE(questions.size(), 1);
         QVERIFY(questions[0].text.startsWith("The reduced files have not been saved."));
+        QVERIFY(questions[0].defaultNo); // dropping the results: Enter answers No
         QCOMPARE(questions[0].title, QString("Velmora"));
 
         t.dialogs.yesNoAnswers.enqueue(true);
         QVERIFY(form.close());
         QCOMPARE(ended, 1);
         QVERIFY(!QFileInfo::exists(reduced));
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        TestServices t;
+        auto services = t.services();
+        ResultsWindow form(services);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const ResultsWindowWidgets& w = form.widgets();
+        for (QPushButton* button : { w.backButton, w.saveResultsButton, w.browseButton })
+            QVERIFY2(button->autoDefault(), qPrintable(button->objectName()));
+        w.browseButton->setFocus();
+        QTest::keyClick(w.browseButton, Qt::Key_Return);
+        QCOMPARE(t.dialogs.shownOf(Kind::PickFolder).size(), 1);
     }
 
     void closingAfterASaveOrWithNothingReducedDoesNotAsk()

@@ -174,6 +174,8 @@ private slots:
         QCOMPARE(list->topLevelItem(2)->text(3), QStringLiteral("not started: the run was stopped"));
         QCOMPARE(results->widgets().runSummary->text(),
             QStringLiteral("The run was stopped: 1 of 3 files were reduced."));
+        // The default method, "LZW+Prediction", is named by what it wrote.
+        QVERIFY(results->widgets().runDetails->text().startsWith("Written as LZW, no predictor\n"));
         QCOMPARE(start->text(), QStringLiteral("Start Reducing"));
         QVERIFY(!p.mainWindow.isBusy());
         const QStringList folders = runFolders(p.temp.path());

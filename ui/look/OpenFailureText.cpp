@@ -1,4 +1,4 @@
-#include "ui/main/OpenFailureText.h"
+#include "ui/look/OpenFailureText.h"
 
 QString folderNotOpenedText(const QString& folder)
 {

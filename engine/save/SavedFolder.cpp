@@ -1,0 +1,16 @@
+#include "engine/save/SavedFolder.h"
+
+#include "engine/save/NotSavedList.h"
+
+#include <QFileInfo>
+
+QString savedFolder(const SaveReport& report)
+{
+    if (report.end != SaveReport::End::Written)
+        return QString();
+    for (const RowSaveOutcome& row : report.rows) {
+        if (isSavedStatus(row.status) && !row.destination.isEmpty())
+            return QFileInfo(row.destination).absolutePath();
+    }
+    return QString();
+}
