@@ -3,6 +3,7 @@
 #include "batch/BatchProgress.h"
 #include "batch/BatchReport.h"
 #include "batch/StopSignals.h"
+#include "engine/run/EncodingSummary.h"
 #include "engine/run/RunFolder.h"
 #include "engine/save/SavePlan.h"
 #include "engine/save/SaveStep.h"
@@ -42,6 +43,15 @@ RowSaveOutcome notSaved(
     outcome.reason = reason;
     outcome.group = group;
     return outcome;
+}
+
+// A saved file's reason tells the encodings its pages got (method 9), after any reason of its own.
+QString withEncodings(const QString& reason, const QString& encodings)
+{
+    const QString summary = encodingSummary(encodings);
+    if (summary.isEmpty() || reason.isEmpty())
+        return reason + summary;
+    return reason + QStringLiteral("; ") + summary;
 }
 
 } // namespace
@@ -148,6 +158,8 @@ RowSaveOutcome BatchRunner::placed(const ResultRow& row) const
     const RowSaveOutcome saved = carryOut(item, false);
     if (saved.status == SaveStatus::NotReduced)
         return notSaved(row, SaveStatus::Failed, QStringLiteral("the reduced file is missing"));
+    if (saved.status == SaveStatus::Saved || saved.status == SaveStatus::Replaced)
+        return notSaved(row, saved.status, withEncodings(saved.reason, row.encodings), saved.group);
     return notSaved(row, saved.status, saved.reason, saved.group);
 }
 
