@@ -8,9 +8,9 @@ namespace nconvert {
 
 namespace {
 
-// The lossless byte codecs (not CCITT, not JPEG) keep the input's tiles, and so does method 9 where it
-// weighs only them (not on black-and-white pages, where CCITT G4 is a candidate), where they are of a size
-// TIFF allows (multiples of 16), no larger than a strip may be, and decoded by libtiff tile by tile.
+// The lossless byte codecs (not CCITT, not JPEG), and method 9 where only they compete (not on
+// black-and-white pages, where CCITT G4 does), keep the input's tiles where they are of a size TIFF
+// allows (multiples of 16), no larger than a strip may be, and decoded by libtiff tile by tile.
 bool keepsTiles(Method method, const PageLayout& page)
 {
     const bool byteCodec = method == Method::None || method == Method::PackBits || method == Method::Lzw

@@ -65,7 +65,7 @@ std::future<EncodedStrip> readyStrip(EncodedStrip strip)
 
 // Encodes a page's strips (or tiles) in order and queues them for the output. The predictor (and under
 // method 9 the compression) is part of the page's tags, fixed before any strip is encoded: the one that
-// suits the start of the page.
+// suits the first strip or band of tiles, or under method 9 rows spread over a page read whole first.
 class StripEmitter {
 public:
     StripEmitter(std::shared_ptr<PageJob> job, OutputQueue& queue, WorkerPool& pool, bool onlyPage)

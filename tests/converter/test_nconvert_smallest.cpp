@@ -3,6 +3,7 @@
 // line; tiled pages keep their tiles.
 #include "Oracles.h"
 #include "ProcessRunner.h"
+#include "TiffFixtures.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -309,6 +310,52 @@ TEST(SmallestLosslessTiles, TiledPageKeepsItsTilesAndPixels)
     EXPECT_TRUE(predicted(pages[0]));
     EXPECT_EQ(imageMagickDifference(input, output, 0), "0");
     EXPECT_NE(encodingsLine(result.output).find("+predictor"), std::string::npos) << result.output;
+    fs::remove_all(folder);
+}
+
+// Separate planes stay separate, tiles stay tiles, except on black-and-white pages, where CCITT G4 is a
+// candidate and the page is written in strips.
+TEST(SmallestLosslessTiles, PlanesAndTilesStayWhereOnlyTheByteCodecsCompete)
+{
+    struct Case {
+        const char* name;
+        uint16_t bits;
+        uint16_t samples;
+        uint16_t photometric;
+        uint32_t tile;
+        uint16_t planar;
+        bool tilesKept;
+    };
+    const Case cases[] = {
+        { "rgb16 planar tiles", 16, 3, PHOTOMETRIC_RGB, 64, PLANARCONFIG_SEPARATE, true },
+        { "rgb8 planar strips", 8, 3, PHOTOMETRIC_RGB, 0, PLANARCONFIG_SEPARATE, false },
+        { "bilevel tiles", 1, 1, PHOTOMETRIC_MINISWHITE, 32, PLANARCONFIG_CONTIG, false },
+    };
+    const std::string folder = scratchFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureRecipe recipe;
+        recipe.bitsPerSample = c.bits;
+        recipe.samplesPerPixel = c.samples;
+        recipe.photometric = c.photometric;
+        recipe.tileWidth = c.tile;
+        recipe.tileHeight = c.tile;
+        recipe.planarConfig = c.planar;
+        recipe.compression = COMPRESSION_LZW;
+        recipe.descriptiveTags = false;
+        const std::string input = folder + "/in.tif";
+        const std::string output = folder + "/out.tif";
+        ASSERT_TRUE(writeFixture(input, recipe));
+        const ProcessResult result = runConverter(kSmallest, output, input);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const TiffinfoPage in = tiffinfoPages(input).at(0);
+        const TiffinfoPage out = tiffinfoPages(output).at(0);
+        EXPECT_EQ(firstValue(out, "Tile Width"), c.tilesKept ? firstValue(in, "Tile Width") : "");
+        EXPECT_EQ(firstValue(out, "Planar Configuration"), firstValue(in, "Planar Configuration"));
+        EXPECT_EQ(imageMagickDifference(input, output, 0), "0");
+        EXPECT_NE(encodingsLine(result.output), "");
+        fs::remove(output);
+    }
     fs::remove_all(folder);
 }
 
