@@ -10,7 +10,7 @@ namespace nconvert {
 
 namespace {
 
-constexpr uint64_t kSampleBytes = 256ULL << 10; // every candidate
+constexpr uint64_t kSampleBytes = 1ULL << 20; // every candidate
 constexpr uint64_t kTrialBytes = 2ULL << 20; // the two best, when the sample finds them close
 // A sample is made of about this many runs of rows, so that it sees the whole page. Runs of at least
 // 4 rows keep what Deflate finds in the rows above; runs of up to 32 rows keep the seams between them

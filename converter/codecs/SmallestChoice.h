@@ -23,7 +23,7 @@ std::vector<Encoding> smallestCandidates(const PageLayout& page);
 
 StripFormat withEncoding(StripFormat format, const Encoding& encoding);
 
-// The candidate that encodes `rows` rows of `format` smallest: every candidate encodes 256 KiB of the
+// The candidate that encodes `rows` rows of `format` smallest: every candidate encodes 1 MiB of the
 // rows, in runs spread over them; where the two smallest lie within 3 % of each other, both encode
 // 2 MiB of them (a whole large strip) and the smaller wins.
 Encoding chooseSmallest(
