@@ -223,8 +223,12 @@ QString usageText()
                "\n"
                "  PATH            a file (taken whatever its extension) or a folder (scanned with\n"
                "                  its subfolders; symbolic links to folders are not followed)\n"
-               "  --method NAME   none packbits lzw lzw-pred deflate g3 g3-2d g4 jpeg (default\n"
-               "                  lzw-pred; the window's captions are listed below)\n"
+               "  --method NAME   none packbits lzw lzw-pred deflate g3 g3-2d g4 jpeg smallest\n"
+               "                  (default lzw-pred; the window's captions are listed below);\n"
+               "                  smallest: per page the smallest lossless encoding (PackBits,\n"
+               "                  LZW, Deflate, each with or without predictor, CCITT G4 for\n"
+               "                  black-and-white pages), estimated from a sample of the page's\n"
+               "                  rows; the reason column says which each page got\n"
                "  (default)       write NAME-reduced.EXT beside each original\n"
                "  --into DIR      write under DIR, repeating the folder tree below each PATH\n"
                "                  (a file PATH lands directly in DIR; DIR itself is never scanned)\n"
@@ -285,7 +289,8 @@ QString encodingOf(int number)
     static const char* const encodings[] = { "no compression", "Rle (PackBits run lengths)", "LZW",
         "LZW with horizontal prediction", "ZLIB (Deflate)", "CCITT Group 3, 1-D (black-and-white only)",
         "CCITT Group 3, 2-D (black-and-white only)", "CCITT Group 4 (black-and-white only)",
-        "JPEG, lossy (24-bit RGB, 32-bit CMYK only)" };
+        "JPEG, lossy (24-bit RGB, 32-bit CMYK only)",
+        "per page the smallest lossless of PackBits, LZW, Deflate (with or without predictor), G4" };
     return number >= 0 && number < int(std::size(encodings)) ? QString::fromLatin1(encodings[number])
                                                              : QString();
 }
@@ -309,5 +314,6 @@ QString methodsText()
         const int number = MethodTable::numberForPosition(position);
         text += methodRow(captions.at(position), names.value(number), encodingOf(number));
     }
-    return text + methodRow(QStringLiteral("(not in the list)"), names.value(0), encodingOf(0));
+    return text + methodRow(QStringLiteral("(not in the list)"), names.value(0), encodingOf(0))
+        + methodRow(QStringLiteral("(not in the list)"), names.value(9), encodingOf(9));
 }

@@ -4,6 +4,7 @@
 #include "batch/BatchReport.h"
 #include "batch/Refusal.h"
 #include "batch/StopSignals.h"
+#include "engine/run/EncodingSummary.h"
 #include "engine/run/RunFolder.h"
 #include "engine/save/SavePlan.h"
 #include "engine/save/SaveStep.h"
@@ -61,6 +62,15 @@ RowSaveOutcome notSaved(
     outcome.reason = reason;
     outcome.group = group;
     return outcome;
+}
+
+// A saved file's reason tells the encodings its pages got (method 9), after any reason of its own.
+QString withEncodings(const QString& reason, const QString& encodings)
+{
+    const QString summary = encodingSummary(encodings);
+    if (summary.isEmpty() || reason.isEmpty())
+        return reason + summary;
+    return reason + QStringLiteral("; ") + summary;
 }
 
 } // namespace
@@ -160,9 +170,13 @@ RowSaveOutcome BatchRunner::placed(const ResultRow& row) const
         return notSaved(row, SaveStatus::Failed, QStringLiteral("the reduced file is missing"));
     if (copyOriginal && saved.status == SaveStatus::Saved)
         saved.reason = originalCopiedReason();
-    RowSaveOutcome outcome = notSaved(row, saved.status, saved.reason, saved.group);
+    const bool written = saved.status == SaveStatus::Saved || saved.status == SaveStatus::Replaced;
+    // A copied original carries no encodings of the converter.
+    const QString reason
+        = written && !copyOriginal ? withEncodings(saved.reason, row.encodings) : saved.reason;
+    RowSaveOutcome outcome = notSaved(row, saved.status, reason, saved.group);
     outcome.bytesAfter = saved.bytesAfter;
-    if (saved.status == SaveStatus::Saved || saved.status == SaveStatus::Replaced)
+    if (written)
         outcome.destination = saved.destination;
     return outcome;
 }

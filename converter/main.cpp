@@ -8,6 +8,22 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
+
+namespace {
+
+// Method 9's one line on standard output: "encodings: G4, G4, LZW+predictor".
+void printEncodings(const std::vector<std::string>& encodings)
+{
+    if (encodings.empty())
+        return;
+    std::string line = "encodings:";
+    for (size_t page = 0; page < encodings.size(); ++page)
+        line += (page ? ", " : " ") + encodings[page];
+    std::printf("%s\n", line.c_str());
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,8 +35,10 @@ int main(int argc, char** argv)
     nconvert::silenceGlobalLibtiffHandlers();
     nconvert::tuneAllocator();
     try {
-        for (const std::string& notice : nconvert::convert(*request))
+        const nconvert::Conversion conversion = nconvert::convert(*request);
+        for (const std::string& notice : conversion.notices)
             std::fprintf(stderr, "notice: %s\n", notice.c_str());
+        printEncodings(conversion.encodings);
         return nconvert::ExitOk;
     } catch (const nconvert::Failure& failure) {
         std::fprintf(stderr, "%s\n", failure.what());

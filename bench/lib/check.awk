@@ -16,6 +16,8 @@ function codec_ok(i, o) {
     if (method == 5) return oc[o] == "CCITT Group 3" && int(og3[o]) % 2 == 0
     if (method == 6) return oc[o] == "CCITT Group 3" && int(og3[o]) % 2 == 1
     if (method == 7) return oc[o] == "CCITT Group 4"
+    if (method == 9) return oc[o] == "PackBits" || oc[o] == "LZW" || oc[o] == "AdobeDeflate" || oc[o] == "Deflate" \
+        || oc[o] == "CCITT Group 4"
     if (method == 8) {
         if (oc[o] != "JPEG") return 0
         if (norm(ip[i]) == "RGB color" && is[i] == 3) return op[o] == "YCbCr" && osub[o] == "2,2"

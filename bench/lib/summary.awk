@@ -1,7 +1,7 @@
 # Summarises raw.tsv of bench/compare into one table per method.
 # awk -F'\t' -v big=FILE -v bigsize=BYTES -v have_ours=0|1 -v summary=OUT.tsv -f summary.awk raw.tsv
 BEGIN {
-    split("none|PackBits|LZW|LZW + horizontal predictor|Deflate (predictor free)|CCITT G3 1-D|CCITT G3 2-D|CCITT G4|JPEG q85 YCbCr 2x2", mname, "|")
+    split("none|PackBits|LZW|LZW + horizontal predictor|Deflate (predictor free)|CCITT G3 1-D|CCITT G3 2-D|CCITT G4|JPEG q85 YCbCr 2x2|smallest lossless per page", mname, "|")
     print "method\trow\tfiles\tin_bytes\tout_bytes\tout_per_in\twall_s\tcpu_s\tpeak_rss_kb_largest\tours_over_row_bytes\tours_over_row_wall\tours_over_row_cpu" > summary
 }
 NR == 1 { next }

@@ -3,12 +3,8 @@
 #include "check/FaxRowCheck.h"
 #include "check/JpegCheck.h"
 #include "check/MemoryTiff.h"
-#include "codecs/DeflateCodec.h"
-#include "codecs/FaxEncoder.h"
 #include "codecs/JpegStripEncoder.h"
-#include "codecs/LzwEncoder.h"
-#include "codecs/PackBitsEncoder.h"
-#include "codecs/Predictor.h"
+#include "codecs/StripEncoders.h"
 #include "common/Failure.h"
 
 #include <cstring>
@@ -52,34 +48,6 @@ void setFields(TIFF* tif, const StripFormat& format, uint32_t rows)
         break;
     default:
         break;
-    }
-}
-
-std::optional<std::vector<uint8_t>> encodeDirectly(
-    const StripFormat& format, const uint8_t* pixels, uint32_t rows)
-{
-    switch (format.method) {
-    case Method::Deflate:
-        return deflateStrip(format, pixels, rows, kDeflateLevel);
-    case Method::PackBits:
-        return packBitsEncode(pixels, format.rowBytes(), rows);
-    case Method::CcittG3:
-        return faxEncode(FaxScheme::G3OneD, pixels, format.width, rows);
-    case Method::CcittG3TwoD:
-        return faxEncode(FaxScheme::G3TwoD, pixels, format.width, rows);
-    case Method::CcittG4:
-        return faxEncode(FaxScheme::G4, pixels, format.width, rows);
-    case Method::Lzw:
-    case Method::LzwPredictor: {
-        const uint64_t size = format.rowBytes() * rows;
-        if (format.predictor == PREDICTOR_NONE)
-            return lzwEncode(pixels, size);
-        const auto predicted = predictedCopy(
-            pixels, format.rowBytes(), rows, format.predictor, format.bitsPerSample, format.samplesPerPixel);
-        return lzwEncode(predicted.get(), size);
-    }
-    default:
-        return std::nullopt;
     }
 }
 
@@ -223,7 +191,7 @@ EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint3
     const uint64_t size = format.rowBytes() * rows;
     if (format.method == Method::None) {
         strip.bytes.assign(pixels, pixels + size);
-    } else if (std::optional<std::vector<uint8_t>> compressed = encodeDirectly(format, pixels, rows)) {
+    } else if (std::optional<std::vector<uint8_t>> compressed = encodeStripBytes(format, pixels, rows)) {
         // Our own encoders (libdeflate's for Deflate), checked by libtiff's decoders. The decoder is
         // handed the strip's bytes directly, so the file only describes the strip: its own copy is a
         // placeholder.

@@ -3,6 +3,7 @@
 #include "codecs/DeflateCodec.h"
 #include "codecs/LzwEncoder.h"
 #include "codecs/Predictor.h"
+#include "codecs/RowSample.h"
 
 #include <algorithm>
 #include <tiff.h>
@@ -13,28 +14,8 @@ namespace nconvert {
 namespace {
 
 constexpr uint64_t kTrialBytes = 256ULL << 10;
+// The predictor works row by row, so runs of rows show what it does as well as the rows in place would.
 constexpr uint32_t kRunRows = 8;
-
-// Up to kTrialBytes of rows taken in runs of kRunRows spread evenly over the given rows: a blank
-// margin at the top does not decide for the whole page. The predictor works row by row, so runs of
-// rows show what it does as well as the rows in place would.
-std::vector<uint8_t> spreadRows(
-    const StripFormat& format, const uint8_t* pixels, uint32_t rows, uint32_t& taken)
-{
-    const uint64_t rowBytes = std::max<uint64_t>(1, format.rowBytes());
-    const uint32_t wanted = uint32_t(std::clamp<uint64_t>(kTrialBytes / rowBytes, 1, rows));
-    const uint32_t runs = std::max<uint32_t>(1, wanted / kRunRows);
-    const uint32_t runRows = std::min(wanted, kRunRows);
-    std::vector<uint8_t> sample;
-    sample.reserve(size_t(uint64_t(runs) * runRows * rowBytes));
-    for (uint32_t run = 0; run < runs; ++run) {
-        const uint32_t first = uint32_t(uint64_t(rows - runRows) * run / std::max<uint32_t>(1, runs - 1));
-        const uint8_t* from = pixels + uint64_t(runs == 1 ? 0 : first) * rowBytes;
-        sample.insert(sample.end(), from, from + uint64_t(runRows) * rowBytes);
-    }
-    taken = runs * runRows;
-    return sample;
-}
 
 uint16_t chooseLzwPredictor(
     const StripFormat& format, uint16_t candidate, const uint8_t* pixels, uint32_t rows)
@@ -62,7 +43,7 @@ uint16_t choosePagePredictor(
     if (candidate == PREDICTOR_NONE || rows == 0)
         return PREDICTOR_NONE;
     uint32_t sampleRows = 0;
-    const std::vector<uint8_t> sample = spreadRows(format, pixels, rows, sampleRows);
+    const std::vector<uint8_t> sample = spreadRows(format, pixels, rows, kTrialBytes, kRunRows, sampleRows);
     if (format.method == Method::Deflate)
         return chooseDeflatePredictor(format, candidate, sample.data(), sampleRows);
     if (format.method == Method::LzwPredictor)

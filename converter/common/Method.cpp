@@ -97,6 +97,8 @@ uint16_t compressionTag(Method method)
         return COMPRESSION_CCITTFAX4;
     case Method::Jpeg:
         return COMPRESSION_JPEG;
+    case Method::Smallest: // never written: the page's chosen method is
+        break;
     }
     return COMPRESSION_NONE;
 }
@@ -115,6 +117,37 @@ const char* methodName(Method method)
     default:
         return "this compression";
     }
+}
+
+std::string encodingName(uint16_t compression, uint16_t predictor)
+{
+    std::string name;
+    switch (compression) {
+    case COMPRESSION_NONE:
+        name = "uncompressed";
+        break;
+    case COMPRESSION_PACKBITS:
+        name = "PackBits";
+        break;
+    case COMPRESSION_LZW:
+        name = "LZW";
+        break;
+    case COMPRESSION_ADOBE_DEFLATE:
+        name = "Deflate";
+        break;
+    case COMPRESSION_CCITTFAX3:
+        name = "G3";
+        break;
+    case COMPRESSION_CCITTFAX4:
+        name = "G4";
+        break;
+    case COMPRESSION_JPEG:
+        name = "JPEG";
+        break;
+    default:
+        name = "compression " + std::to_string(compression);
+    }
+    return predictor == PREDICTOR_NONE ? name : name + "+predictor";
 }
 
 std::string describeSamples(const PageLayout& page)
@@ -155,7 +188,8 @@ uint32_t rowsPerStrip(Method method, const PageLayout& page)
 {
     const uint64_t rowBytes = std::max<uint64_t>(1, page.rowBytes());
     uint32_t rows = 0;
-    if (isCcitt(method)) {
+    // Method 9's layout for black-and-white pages is CCITT's: the byte codecs only gain by whole pages.
+    if (isCcitt(method) || (method == Method::Smallest && page.isBilevel())) {
         const uint64_t pageBytes = rowBytes * page.storedRows();
         rows = pageBytes <= kMaxWholePageStripBytes ? page.storedRows()
                                                     : alignedRows(kMaxStripBytes / rowBytes, 1);
@@ -168,7 +202,7 @@ uint32_t rowsPerStrip(Method method, const PageLayout& page)
         // LZW restarts its table and Deflate its history at every strip: large strips are smaller.
         // Uncompressed samples cost only their offset tables: large strips are smaller there too.
         const bool large = method == Method::Lzw || method == Method::LzwPredictor
-            || method == Method::Deflate || method == Method::None;
+            || method == Method::Deflate || method == Method::None || method == Method::Smallest;
         rows = alignedRows((large ? kLargeStripBytes : kTargetStripBytes) / rowBytes, 1);
     }
     return std::min(rows, page.storedRows());

@@ -18,6 +18,7 @@ enum class Method : int {
     CcittG3TwoD = 6,
     CcittG4 = 7,
     Jpeg = 8,
+    Smallest = 9, // per page the smallest of the lossless encodings that apply to it
 };
 
 inline constexpr int kJpegQuality = 85;
@@ -31,6 +32,10 @@ bool isCcitt(Method method);
 bool isLossless(Method method);
 uint16_t compressionTag(Method method);
 const char* methodName(Method method);
+
+// What a written page's Compression and Predictor tags say, as the converter reports it: "G4",
+// "LZW+predictor", "Deflate", "PackBits", ...
+std::string encodingName(uint16_t compression, uint16_t predictor);
 
 // Throws a Failure (ExitNotApplicable) naming the page when `method` cannot encode it as it is.
 void requireApplicable(Method method, const PageLayout& page);

@@ -8,12 +8,14 @@ namespace nconvert {
 
 namespace {
 
-// The lossless byte codecs (not CCITT, not JPEG) keep the input's tiles, where they are of a size TIFF
+// The lossless byte codecs (not CCITT, not JPEG), and method 9 where only they compete (not on
+// black-and-white pages, where CCITT G4 does), keep the input's tiles where they are of a size TIFF
 // allows (multiples of 16), no larger than a strip may be, and decoded by libtiff tile by tile.
 bool keepsTiles(Method method, const PageLayout& page)
 {
     const bool byteCodec = method == Method::None || method == Method::PackBits || method == Method::Lzw
-        || method == Method::LzwPredictor || method == Method::Deflate;
+        || method == Method::LzwPredictor || method == Method::Deflate
+        || (method == Method::Smallest && !page.isBilevel());
     const uint64_t tileBytes
         = (uint64_t(page.tileWidth) * page.samplesPerPlanePixel() * page.outBitsPerSample + 7) / 8
         * page.tileHeight;
@@ -29,7 +31,8 @@ PagePlan planPage(Method method, const PageLayout& page)
     PagePlan plan;
     plan.page = &page;
     StripFormat& format = plan.format;
-    format.method = method;
+    format.method = method == Method::Smallest ? Method::Lzw : method;
+    plan.choosesEncoding = method == Method::Smallest;
     // Blocks of subsampled YCbCr are rows of plain 8-bit samples to the codecs.
     format.width = page.keepsYCbCrBlocks() ? uint32_t(page.rowBytes()) : page.width;
     format.bitsPerSample = page.outBitsPerSample;

@@ -16,6 +16,9 @@ namespace nconvert {
 struct PagePlan {
     const PageLayout* page = nullptr;
     StripFormat format;
+    // Method 9: `format` holds a placeholder until the page's first strip (or band of tiles) chooses the
+    // method and predictor, before any strip is encoded.
+    bool choosesEncoding = false;
     uint32_t rowsPerStrip = 1;
     uint32_t stripsPerPlane = 1;
     std::vector<uint8_t> jpegTables;

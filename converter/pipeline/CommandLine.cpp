@@ -8,7 +8,7 @@ namespace {
 
 std::optional<int> parseMethod(const char* text)
 {
-    if (std::strlen(text) != 1 || text[0] < '0' || text[0] > '8')
+    if (std::strlen(text) != 1 || text[0] < '0' || text[0] > '9')
         return std::nullopt;
     return text[0] - '0';
 }
@@ -43,7 +43,11 @@ const char* usageText()
            "    6  CCITT G3-2D, black-and-white images only\n"
            "    7  CCITT G4, black-and-white images only\n"
            "    8  JPEG (quality 85), 24- and 32-bit images only\n"
-           "  Methods 0 to 7 are lossless and verified pixel by pixel; OUTPUT appears only when complete.\n";
+           "    9  smallest lossless: per page the smallest of PackBits, LZW and Deflate (each with and\n"
+           "       without predictor) and CCITT G4 for black-and-white pages, estimated from a sample of\n"
+           "       the page's rows; prints \"encodings: ...\", one per page, on standard output\n"
+           "  Methods 0 to 7 and 9 are lossless and verified pixel by pixel; OUTPUT appears only when "
+           "complete.\n";
 }
 
 } // namespace nconvert

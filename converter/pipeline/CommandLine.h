@@ -6,7 +6,7 @@
 namespace nconvert {
 
 struct Request {
-    int method = 0; // 0..8, see Method.h
+    int method = 0; // 0..9, see Method.h
     std::string output;
     std::string input;
 };

@@ -19,12 +19,13 @@ namespace nconvert {
 
 namespace {
 
-// Worst-case growth of the encoded data over the decoded samples, per method.
-double worstGrowth(Method method)
+// Worst-case growth of the encoded data over the decoded samples, per method. Method 9 takes the
+// worst of its candidates: its choice is an estimate.
+double worstGrowth(Method method, const PageLayout& page)
 {
-    if (isCcitt(method))
+    if (isCcitt(method) || (method == Method::Smallest && page.isBilevel()))
         return 5.0;
-    if (method == Method::Lzw || method == Method::LzwPredictor)
+    if (method == Method::Lzw || method == Method::LzwPredictor || method == Method::Smallest)
         return 1.6;
     return 1.1;
 }
@@ -33,7 +34,7 @@ bool needsBigTiff(const std::vector<PageLayout>& pages, Method method, uint64_t 
 {
     double estimate = double(inputSize) + double(pages.size()) * 65536.0;
     for (const PageLayout& page : pages)
-        estimate += double(page.decodedBytes()) * worstGrowth(method);
+        estimate += double(page.decodedBytes()) * worstGrowth(method, page);
     return estimate >= double(0xFFFFFFFFULL - (64ULL << 20));
 }
 
@@ -69,19 +70,24 @@ std::vector<WrittenPage> writePages(const InputFile& input, const std::vector<Pa
 
 } // namespace
 
-std::vector<std::string> convert(const Request& request)
+Conversion convert(const Request& request)
 {
     const Method method = Method(request.method);
     const InputFile input(request.input);
     const std::vector<PageLayout> pages = readPageChain(input, method);
     prepareHeapFor(totalDecodedBytes(pages));
     AtomicOutput output(request.output);
-    std::vector<std::string> notices;
-    const std::vector<WrittenPage> written = writePages(input, pages, method, output.fd(), notices);
+    Conversion conversion;
+    const std::vector<WrittenPage> written
+        = writePages(input, pages, method, output.fd(), conversion.notices);
     verifyOutput(output.fd(), written);
     input.checkUnchanged(); // last, so that a change while anything was read is seen
     output.commit();
-    return notices;
+    if (method == Method::Smallest) {
+        for (const WrittenPage& page : written)
+            conversion.encodings.push_back(encodingName(page.compression, page.predictor));
+    }
+    return conversion;
 }
 
 } // namespace nconvert

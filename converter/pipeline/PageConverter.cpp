@@ -2,9 +2,12 @@
 
 #include "codecs/JpegStripEncoder.h"
 #include "codecs/PredictorChoice.h"
+#include "codecs/SmallestChoice.h"
 #include "common/Failure.h"
+#include "common/Limits.h"
 #include "input/MetadataReader.h"
 #include "input/RowSource.h"
+#include "pipeline/TrialAll.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,8 +63,9 @@ std::future<EncodedStrip> readyStrip(EncodedStrip strip)
     return promise.get_future();
 }
 
-// Encodes a page's strips (or tiles) in order and queues them for the output. The predictor is part of
-// the page's tags, fixed before any strip is encoded: the one that suits the start of the page.
+// Encodes a page's strips (or tiles) in order and queues them for the output. The predictor (and under
+// method 9 the compression) is part of the page's tags, fixed before any strip is encoded: the one that
+// suits the first strip or band of tiles, or under method 9 rows spread over a page read whole first.
 class StripEmitter {
 public:
     StripEmitter(std::shared_ptr<PageJob> job, OutputQueue& queue, WorkerPool& pool, bool onlyPage)
@@ -74,20 +78,30 @@ public:
     {
     }
 
-    // Fixes the page's predictor from `rows` rows in `format` (tiles: the first band, full width).
-    void choosePredictor(const StripFormat& format, const uint8_t* pixels, uint32_t rows)
+    // Fixes the page's predictor, and under method 9 its method, from `rows` rows in `format` (tiles:
+    // the first band, full width).
+    void chooseEncoding(const StripFormat& format, const uint8_t* pixels, uint32_t rows)
     {
-        if (choosesPredictor(format.method))
+        if (m_plan.choosesEncoding) {
+            const std::vector<Encoding> candidates = smallestCandidates(*m_plan.page);
+            m_chosen = chooseSmallest(format, candidates, pixels, rows);
+            m_plan.format = withEncoding(m_plan.format, m_chosen);
+            if (TrialAll::enabled())
+                m_trial = std::make_unique<TrialAll>(candidates);
+        } else if (choosesPredictor(format.method)) {
             m_plan.format.predictor
                 = choosePagePredictor(format, naturalPredictor(*m_plan.page), pixels, rows);
-        m_predictorChosen = true;
+        }
+        m_encodingChosen = true;
     }
 
     void emit(Pixels pixels, uint32_t rows)
     {
         const uint64_t bytes = m_plan.format.rowBytes() * rows;
-        if (!m_predictorChosen)
-            choosePredictor(m_plan.format, pixels.get(), rows);
+        if (!m_encodingChosen)
+            chooseEncoding(m_plan.format, pixels.get(), rows);
+        if (m_trial)
+            m_trial->add(m_plan.format, pixels.get(), rows);
         // Uncompressed samples need no encoder: they are stored as they are, from this thread.
         std::future<EncodedStrip> encoded;
         if (m_plan.format.method == Method::None)
@@ -105,7 +119,12 @@ public:
         m_begun = true;
     }
 
-    void finish() { m_queue.endPage(m_job); }
+    void finish()
+    {
+        if (m_trial)
+            m_trial->report(m_plan.page->index, m_chosen);
+        m_queue.endPage(m_job);
+    }
 
 private:
     std::shared_ptr<PageJob> m_job;
@@ -114,7 +133,9 @@ private:
     WorkerPool& m_pool;
     bool m_onlyPage;
     std::shared_ptr<JpegPage> m_jpeg;
-    bool m_predictorChosen = false;
+    bool m_encodingChosen = false;
+    Encoding m_chosen;
+    std::unique_ptr<TrialAll> m_trial; // only when measuring method 9's estimate
     bool m_begun = false;
 };
 
@@ -128,6 +149,29 @@ void emitStrips(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
             clearRowPadding(pixels.get(), plan.format, rows);
             emitter.emit(std::move(pixels), rows);
         }
+    }
+}
+
+// Method 9 judges a page by rows spread over all of it: a page of several strips that fits in a band is
+// read whole first, and its strips are cut from it without a copy.
+bool readsWholeFirst(const PagePlan& plan)
+{
+    const PageLayout& page = *plan.page;
+    return plan.choosesEncoding && !plan.tiled && page.planes() == 1 && plan.stripsPerPlane > 1
+        && plan.format.rowBytes() * page.storedRows() <= kMaxBandBytes;
+}
+
+void emitStripsOfWholePage(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
+{
+    const uint32_t rows = plan.page->storedRows();
+    const uint64_t rowBytes = plan.format.rowBytes();
+    const Pixels page = std::make_shared_for_overwrite<uint8_t[]>(rowBytes * rows);
+    source.read(0, rows, page.get());
+    clearRowPadding(page.get(), plan.format, rows);
+    emitter.chooseEncoding(plan.format, page.get(), rows);
+    for (uint32_t strip = 0; strip < plan.stripsPerPlane; ++strip) {
+        const uint64_t offset = uint64_t(strip) * plan.rowsPerStrip * rowBytes;
+        emitter.emit(Pixels(page, page.get() + offset), plan.rowsInStrip(strip));
     }
 }
 
@@ -161,7 +205,7 @@ void emitTiles(const PagePlan& plan, RowSource& source, StripEmitter& emitter)
             source.read(plane, rows, band.data());
             clearRowPadding(band.data(), bandFormat, rows);
             if (top == 0 && plane == 0) // a whole band tells more than the corner tile
-                emitter.choosePredictor(bandFormat, band.data(), rows);
+                emitter.chooseEncoding(bandFormat, band.data(), rows);
             for (uint32_t column = 0; column < plan.tilesAcross; ++column)
                 emitter.emit(cutTile(plan, band.data(), rows, column), plan.rowsPerStrip);
         }
@@ -189,6 +233,8 @@ void convertPage(const PageLayout& page, const PageContext& context, PrefetchedP
     StripEmitter emitter(job, queue, pool, onlyPage);
     if (plan.tiled)
         emitTiles(plan, *source, emitter);
+    else if (readsWholeFirst(plan))
+        emitStripsOfWholePage(plan, *source, emitter);
     else
         emitStrips(plan, *source, emitter);
     emitter.finish();

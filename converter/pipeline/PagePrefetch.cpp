@@ -57,8 +57,10 @@ PagePrefetch::PagePrefetch(
 
 bool PagePrefetch::encodedAhead(Method method, const PageLayout& page)
 {
-    // LZW+predictor and Deflate pick the predictor from the pixels, and the page's tags must say which.
-    const bool tagsKnown = !choosesPredictor(method) || naturalPredictor(page) == PREDICTOR_NONE;
+    // LZW+predictor and Deflate pick the predictor from the pixels, method 9 the compression too, and the
+    // page's tags must say which.
+    const bool tagsKnown = method != Method::Smallest
+        && (!choosesPredictor(method) || naturalPredictor(page) == PREDICTOR_NONE);
     return tagsKnown && planPage(method, page).stripCount() == 1;
 }
 

@@ -10,6 +10,8 @@ namespace {
 
 constexpr qsizetype kErrorOutputCap = 4096;
 constexpr qsizetype kReasonCap = 200;
+// Method 9 names every page's encoding on one line: room for the longest files.
+constexpr qsizetype kStandardOutputCap = 4 << 20;
 // Kills a process that was handed over by its job; it deletes itself once the system has reaped
 // it, on the event loop, so no thread waits for it.
 void killAndReapLater(QProcess* process)
@@ -36,6 +38,17 @@ QString firstReasonLine(const QByteArray& errorOutput)
     return QString();
 }
 
+QString encodingsLine(const QByteArray& standardOutput)
+{
+    static const QByteArray prefix = QByteArrayLiteral("encodings: ");
+    const QList<QByteArray> lines = standardOutput.split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith(prefix))
+            return QString::fromUtf8(line.mid(prefix.size())).trimmed();
+    }
+    return QString();
+}
+
 ConverterJob::ConverterJob(
     const QString& program, const QStringList& arguments, const QString& outputPath, QObject* parent)
     : QObject(parent)
@@ -44,9 +57,9 @@ ConverterJob::ConverterJob(
     m_outcome.outputPath = outputPath;
     m_process->setProgram(program);
     m_process->setArguments(arguments);
-    m_process->setStandardOutputFile(QProcess::nullDevice());
     m_process->setStandardInputFile(QProcess::nullDevice());
     connect(m_process, &QProcess::readyReadStandardError, this, &ConverterJob::collectErrorOutput);
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &ConverterJob::collectStandardOutput);
     connect(m_process, &QProcess::finished, this,
         [this](int code, QProcess::ExitStatus status) { processFinished(code, int(status)); });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) { processError(e); });
@@ -89,6 +102,13 @@ void ConverterJob::collectErrorOutput()
         m_errorOutput += chunk.left(kErrorOutputCap - m_errorOutput.size());
 }
 
+void ConverterJob::collectStandardOutput()
+{
+    const QByteArray chunk = m_process->readAllStandardOutput();
+    if (m_standardOutput.size() < kStandardOutputCap)
+        m_standardOutput += chunk.left(kStandardOutputCap - m_standardOutput.size());
+}
+
 void ConverterJob::processError(int error)
 {
     if (error != QProcess::FailedToStart || m_done)
@@ -103,6 +123,8 @@ void ConverterJob::processError(int error)
 void ConverterJob::processFinished(int exitCode, int exitStatus)
 {
     collectErrorOutput();
+    collectStandardOutput();
+    m_outcome.encodings = encodingsLine(m_standardOutput);
     m_outcome.exitCode = exitStatus == QProcess::NormalExit ? exitCode : -1;
     m_outcome.reason = firstReasonLine(m_errorOutput);
     complete();

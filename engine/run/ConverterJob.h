@@ -18,6 +18,9 @@ struct ConversionOutcome {
     // First non-empty line the converter wrote to its error output, or the
     // reason it could not be started.
     QString reason;
+    // Under method 9, the encoding of each page from the converter's
+    // "encodings: G4, G4, LZW+predictor" line on its standard output.
+    QString encodings;
 };
 
 // One input through the converter: start() launches the process and returns
@@ -45,17 +48,23 @@ signals:
 
 private:
     void collectErrorOutput();
+    void collectStandardOutput();
     void processFinished(int exitCode, int exitStatus);
     void processError(int error);
     void complete();
 
     QProcess* m_process;
     QByteArray m_errorOutput;
+    QByteArray m_standardOutput;
     ConversionOutcome m_outcome;
     bool m_done = false;
 };
 
 // First non-empty line of a converter's error output, trimmed and cut short.
 QString firstReasonLine(const QByteArray& errorOutput);
+
+// What follows "encodings: " on a line of a converter's standard output
+// ("G4, G4, LZW+predictor"), or an empty string.
+QString encodingsLine(const QByteArray& standardOutput);
 
 Q_DECLARE_METATYPE(ConversionOutcome)

@@ -39,7 +39,7 @@ QStringList converterNames()
 {
     return { QStringLiteral("none"), QStringLiteral("packbits"), QStringLiteral("lzw"),
         QStringLiteral("lzw-pred"), QStringLiteral("deflate"), QStringLiteral("g3"), QStringLiteral("g3-2d"),
-        QStringLiteral("g4"), QStringLiteral("jpeg") };
+        QStringLiteral("g4"), QStringLiteral("jpeg"), QStringLiteral("smallest") };
 }
 
 int numberForConverterName(const QString& name)

@@ -23,9 +23,10 @@ WrittenCompression writtenForPosition(int position);
 // when nothing is selected (position -1 or out of range).
 int numberForPosition(int position);
 
-// The converter's own names for its numbers 0 to 8 ("none", "packbits",
-// "lzw", "lzw-pred", "deflate", "g3", "g3-2d", "g4", "jpeg"): the command
-// line's --method.
+// The converter's own names for its numbers 0 to 9 ("none", "packbits",
+// "lzw", "lzw-pred", "deflate", "g3", "g3-2d", "g4", "jpeg", "smallest"):
+// the command line's --method. Number 9 (the smallest lossless encoding per
+// page) has no place in the method list.
 QStringList converterNames();
 
 // The converter's number for one of its names (any case), -1 for another name.

@@ -165,6 +165,7 @@ void Reduction::converterDone(int index, const ConversionOutcome& outcome)
     if (row.reduced()) {
         row.bytesAfter = outcome.outputBytes;
         row.sizeAfter = FormatFileSize(row.bytesAfter);
+        row.encodings = outcome.encodings;
     } else {
         row.sizeAfter = QString::fromLatin1(kFailToReduce);
         row.failureReason = outcome.reason;

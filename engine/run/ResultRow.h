@@ -28,6 +28,8 @@ struct ResultRow {
     qint64 bytesAfter = -1;
     int exitCode = 0; // the converter's exit code; -1 when it ended abnormally
     QString failureReason; // the converter's one-line reason when nothing was written
+    // Method 9: the encoding each page got, "G4, G4, LZW+predictor" (see encodingSummary)
+    QString encodings;
     // The input as it was when its converter started: a save goes ahead only
     // while the input is still exactly that file.
     FileIdentity inputIdentity;

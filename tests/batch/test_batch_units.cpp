@@ -4,6 +4,8 @@
 #include "batch/BatchProgress.h"
 #include "batch/BatchReport.h"
 #include "batch/CsvText.h"
+#include "engine/run/ConverterJob.h"
+#include "engine/run/EncodingSummary.h"
 #include "engine/run/MethodTable.h"
 #include "engine/save/SaveRules.h"
 
@@ -20,6 +22,33 @@ TEST(BatchUnits, MethodNamesAreTheConverterNumbers)
             << names[number];
     EXPECT_EQ(MethodTable::numberForConverterName("Rle"), -1);
     EXPECT_EQ(parseCommandLine({ "x" }, 4).options.methodNumber, 3) << "default is lzw-pred";
+}
+
+TEST(BatchUnits, SmallestIsNumberNineOutsideTheWindowsList)
+{
+    EXPECT_EQ(MethodTable::numberForConverterName("smallest"), 9);
+    EXPECT_EQ(MethodTable::numberForConverterName("Smallest"), 9);
+    EXPECT_EQ(MethodTable::captions().size(), 8) << "the window's list keeps its eight methods";
+    EXPECT_EQ(MethodTable::numberForPosition(8), 0);
+    EXPECT_EQ(parseCommandLine({ "--method", "smallest", "x" }, 4).options.methodNumber, 9);
+    EXPECT_NE(usageText().indexOf("smallest"), -1);
+}
+
+TEST(BatchUnits, EncodingsLineIsReadFromTheConvertersOutput)
+{
+    EXPECT_EQ(encodingsLine("encodings: G4, G4, LZW+predictor\n"), "G4, G4, LZW+predictor");
+    EXPECT_EQ(encodingsLine("something else\nencodings: Deflate\n"), "Deflate");
+    EXPECT_EQ(encodingsLine("notice: encodings: G4\n"), "");
+    EXPECT_EQ(encodingsLine(""), "");
+}
+
+TEST(BatchUnits, EncodingSummaryCountsPagesInTheOrderFirstMet)
+{
+    EXPECT_EQ(encodingSummary("G4, G4, LZW+predictor"), "3 pages: 2 G4, 1 LZW+predictor");
+    EXPECT_EQ(encodingSummary("LZW+predictor"), "1 page: LZW+predictor");
+    EXPECT_EQ(encodingSummary("Deflate, G4, Deflate, PackBits"), "4 pages: 2 Deflate, 1 G4, 1 PackBits");
+    EXPECT_EQ(encodingSummary("G4, G4"), "2 pages: 2 G4");
+    EXPECT_EQ(encodingSummary(""), "");
 }
 
 TEST(BatchUnits, DefaultsAndValues)

@@ -1,5 +1,6 @@
 // velmora-batch as a user runs it: real folders, the real converter, the report read back.
 #include "BatchKit.h"
+#include "Oracles.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tiff.h>
 
 using namespace batch_test;
 namespace fs = std::filesystem;
@@ -122,6 +124,55 @@ TEST(VelmoraBatch, ReplaceTakesOnlySmallerResults)
     EXPECT_LT(sizeOf(s.path("in/plain.tif")), before);
     EXPECT_EQ(pixelDifference(s.path("reference/plain.tif"), s.path("in/plain.tif")), "0");
     EXPECT_TRUE(filesStartingWith(s.path("in"), ".velmora-save").empty());
+}
+
+// Method 9 gives each page its own smallest lossless encoding; the per-file line and the report's
+// reason say which, counted as the output's own directories tell.
+TEST(VelmoraBatch, SmallestTellsTheEncodingOfEveryPage)
+{
+    Scratch s;
+    s.tiff("in/one.tif", plainGrey());
+    FixtureRecipe bilevel = plainGrey(640);
+    bilevel.bitsPerSample = 1;
+    bilevel.photometric = PHOTOMETRIC_MINISWHITE;
+    FixtureRecipe rgb = plainGrey(300);
+    rgb.samplesPerPixel = 3;
+    rgb.photometric = PHOTOMETRIC_RGB;
+    ASSERT_TRUE(nconvert_test::writeMixedFixture(s.path("in/mixed.tif"), { bilevel, bilevel, rgb }));
+    const std::string report = s.path("report.csv");
+
+    const ProcessResult result = runBatch({ "--method", "smallest", "--report", report, s.path("in") });
+
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto encodingOf = [](const nconvert_test::TiffinfoPage& page) {
+        const std::string scheme = nconvert_test::firstValue(page, "Compression Scheme");
+        const std::string codec = scheme == "AdobeDeflate" ? "Deflate"
+            : scheme == "CCITT Group 4"                    ? "G4"
+                                                           : scheme;
+        const bool predicted
+            = nconvert_test::firstValue(page, "Predictor").find("horizontal") != std::string::npos;
+        return codec + (predicted ? "+predictor" : "");
+    };
+    const auto mixedPages = nconvert_test::tiffinfoPages(s.path("in/mixed-reduced.tif"));
+    ASSERT_EQ(mixedPages.size(), 3U);
+    const std::string first = encodingOf(mixedPages[0]);
+    const std::string last = encodingOf(mixedPages[2]);
+    ASSERT_EQ(encodingOf(mixedPages[1]), first) << "two pages alike, two encodings";
+    const std::string mixedSummary
+        = first == last ? "3 pages: 3 " + first : "3 pages: 2 " + first + ", 1 " + last;
+    const std::string oneSummary
+        = "1 page: " + encodingOf(nconvert_test::tiffinfoPages(s.path("in/one-reduced.tif")).at(0));
+
+    const QList<QStringList> rows = reportRows(report);
+    EXPECT_EQ(rowFor(rows, s.path("in/mixed.tif")).value(4).toStdString(), mixedSummary);
+    EXPECT_EQ(rowFor(rows, s.path("in/one.tif")).value(4).toStdString(), oneSummary);
+    EXPECT_NE(result.output.find("mixed.tif ("), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(": " + mixedSummary + "\n"), std::string::npos) << result.output;
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(nconvert_test::imageMagickDifference(
+                      s.path("in/mixed.tif"), s.path("in/mixed-reduced.tif"), page),
+            "0")
+            << "page " << page;
 }
 
 TEST(VelmoraBatch, AnExistingUnrelatedFileIsNeverOverwritten)

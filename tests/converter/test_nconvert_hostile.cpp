@@ -364,7 +364,7 @@ TEST(Usage, WrongArgumentsPrintUsageAndExitTwo)
     const std::vector<std::vector<std::string>> wrong = {
         { nc, "-h" },
         { nc },
-        { nc, "-out", "tiff", "-multi", "-c", "9", "-o", output, input },
+        { nc, "-out", "tiff", "-multi", "-c", "10", "-o", output, input },
         { nc, "-out", "tiff", "-multi", "-c", "-1", "-o", output, input },
         { nc, "-out", "tiff", "-multi", "-c", "x", "-o", output, input },
         { nc, "-out", "png", "-multi", "-c", "2", "-o", output, input },

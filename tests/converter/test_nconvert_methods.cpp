@@ -223,8 +223,24 @@ public:
 protected:
     static std::string inputPath(const FixtureCase& c) { return s_folder + "/" + c.name + ".tif"; }
 
+    // Method 9: one of the lossless encodings that apply to the page, the predictor only where it has one.
+    void checkSmallestCodecTags(const TiffinfoPage& page, const FixtureCase& c)
+    {
+        const std::string compression = firstValue(page, "Compression Scheme");
+        const bool byteCodec
+            = compression == "PackBits" || compression == "LZW" || compression == "AdobeDeflate";
+        EXPECT_TRUE(byteCodec || (c.bilevel && compression == "CCITT Group 4")) << compression;
+        const uint16_t predictor = predictorOf(page);
+        if (compression == "LZW" || compression == "AdobeDeflate")
+            EXPECT_TRUE(predictor == PREDICTOR_NONE || predictor == c.naturalPredictor) << predictor;
+        else
+            EXPECT_EQ(predictor, PREDICTOR_NONE);
+    }
+
     void checkCodecTags(const TiffinfoPage& page, const FixtureCase& c, int method)
     {
+        if (method == 9)
+            return checkSmallestCodecTags(page, c);
         EXPECT_EQ(firstValue(page, "Compression Scheme"), expectedCompression(method));
         const uint16_t predictor = predictorOf(page);
         if (method == 3 || method == 4)
@@ -315,5 +331,9 @@ std::string caseName(const testing::TestParamInfo<std::tuple<size_t, int>>& info
 
 INSTANTIATE_TEST_SUITE_P(AllLayouts, ConverterMethods,
     testing::Combine(testing::Range<size_t>(0, allCases().size()), testing::Range(0, 9)), caseName);
+
+// Method 9, the smallest lossless encoding per page, applies to every layout.
+INSTANTIATE_TEST_SUITE_P(AllLayoutsSmallest, ConverterMethods,
+    testing::Combine(testing::Range<size_t>(0, allCases().size()), testing::Values(9)), caseName);
 
 } // namespace

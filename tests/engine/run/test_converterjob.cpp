@@ -73,6 +73,31 @@ private slots:
         QCOMPARE(outcome.reason, QStringLiteral("cannot read input: not a TIFF file"));
     }
 
+    void encodingsLineOnStandardOutputIsKept()
+    {
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("out.tif"));
+        const QString script = writeScript(dir, QStringLiteral("smallest"),
+            "printf 12345 > \"$1\"; echo 'notice: a tag was not copied' >&2; "
+            "echo 'encodings: G4, G4, LZW+predictor'");
+        ConverterJob job(script, { output }, output);
+        const ConversionOutcome outcome = runToEnd(job);
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(outcome.produced);
+        QCOMPARE(outcome.encodings, QStringLiteral("G4, G4, LZW+predictor"));
+    }
+
+    void noEncodingsLineLeavesEncodingsEmpty()
+    {
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("out.tif"));
+        ConverterJob job(writeScript(dir, QStringLiteral("plain"), "printf 1 > \"$1\"; echo 'other words'"),
+            { output }, output);
+        const ConversionOutcome outcome = runToEnd(job);
+        QVERIFY(outcome.produced);
+        QVERIFY(outcome.encodings.isEmpty());
+    }
+
     void argumentsArriveWholeWithoutQuoting()
     {
         QTemporaryDir dir;
