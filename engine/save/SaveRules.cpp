@@ -3,6 +3,12 @@
 #include "fs/PathHelpers.h"
 #include "platform/SystemFolders.h"
 
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace SaveRules {
 
 QString outputName(const QString& inputPath, SaveNaming naming)
@@ -40,6 +46,30 @@ QString defaultOutputFolder(const SystemFolders& folders)
 bool destinationUsable(const SaveOptions& options)
 {
     return options.destination == SaveDestination::OriginalFolder || folderExists(options.outputFolder);
+}
+
+QString missingFolderQuestion(const QString& folder)
+{
+    return QStringLiteral("Folder does not exist. Please select another folder.\n\n%1\n\n"
+                          "Create this folder and save into it?")
+        .arg(folder);
+}
+
+QString createOutputFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    // Each folder on the way, from the top: "/a", "/a/b", "/a/b/c".
+    for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
+        const QByteArray part = end < 0 ? path : path.left(end);
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+            return QStringLiteral("cannot create the folder %1: %2")
+                .arg(folder, QString::fromLocal8Bit(std::strerror(errno)).toLower());
+        if (end < 0)
+            break;
+    }
+    return folderExists(folder)
+        ? QString()
+        : QStringLiteral("cannot create the folder %1: a file is in the way").arg(folder);
 }
 
 } // namespace SaveRules

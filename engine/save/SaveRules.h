@@ -35,4 +35,12 @@ QString defaultOutputFolder(const SystemFolders& folders);
 // False when the chosen folder does not exist (only asked for ChosenFolder).
 bool destinationUsable(const SaveOptions& options);
 
+// The question that offers to make a missing chosen folder: the folder's
+// absent text first, then the folder and the offer.
+QString missingFolderQuestion(const QString& folder);
+
+// Makes the chosen folder with its missing parents; empty on success, else
+// "cannot create the folder FOLDER: REASON".
+QString createOutputFolder(const QString& folder);
+
 } // namespace SaveRules

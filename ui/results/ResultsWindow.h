@@ -77,6 +77,7 @@ private:
     void saveFinished(const SaveReport& report);
     void setSaveRunning(bool running);
     void offerSavedFolder(const QString& folder);
+    void offerToCreateFolder(const QString& folder);
     void showRow(int index);
     void showAllRows();
     void showSummary();

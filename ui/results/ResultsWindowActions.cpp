@@ -52,12 +52,24 @@ void ResultsWindow::saveFinished(const SaveReport& report)
     ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::saveResultsLocation));
     trap.step([&] {
         if (report.end == SaveReport::End::FolderMissing)
-            m_services.dialogs.message(
-                this, m_messageTitle, QStringLiteral("Folder does not exist. Please select another folder."));
+            offerToCreateFolder(saveOptions().outputFolder);
         else if (report.end == SaveReport::End::Written)
             m_services.dialogs.message(this, m_messageTitle, report.messageText());
     });
     emit saveEnded();
+}
+
+// The missing folder is named; Yes makes it and saves again, No (the default) leaves it to the user.
+void ResultsWindow::offerToCreateFolder(const QString& folder)
+{
+    if (!m_services.dialogs.askYesNoDefaultNo(this, m_messageTitle, SaveRules::missingFolderQuestion(folder)))
+        return;
+    const QString problem = SaveRules::createOutputFolder(folder);
+    if (!problem.isEmpty()) {
+        m_services.dialogs.message(this, m_messageTitle, problem);
+        return;
+    }
+    QMetaObject::invokeMethod(this, &ResultsWindow::saveResultsClicked, Qt::QueuedConnection);
 }
 
 void ResultsWindow::offerSavedFolder(const QString& folder)

@@ -334,32 +334,51 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder->path()));
     }
 
-    void savingEndsWithDoneOrRefusesAMissingFolder()
+    // A missing folder is named and offered to be made; No (the default) writes nothing and makes
+    // nothing, Yes makes it and saves into it. An existing folder ends with "Done.".
+    void savingEndsWithDoneOrOffersToMakeAMissingFolder()
     {
-        QTemporaryDir temp;
-        TestServices t;
-        auto services = t.services();
-        ResultsWindow form(services);
-        form.setMessageTitle(QStringLiteral("Velmora"));
-        const QString reduced = temp.filePath(QStringLiteral("pelorn1.tif"));
-        writeFile(reduced, "reduced");
-        auto rows = showNewRun(form, nullptr);
-        rows->append(savableRow(temp.filePath(QStringLiteral("scan.tif")), reduced));
+        for (const bool make : { false, true }) {
+            QTemporaryDir temp;
+            TestServices t;
+            auto services = t.services();
+            ResultsWindow form(services);
+            form.setMessageTitle(QStringLiteral("Velmora"));
+            const QString reduced = temp.filePath(QStringLiteral("pelorn1.tif"));
+            writeFile(reduced, "reduced");
+            auto rows = showNewRun(form, nullptr);
+            rows->append(savableRow(temp.filePath(QStringLiteral("scan.tif")), reduced));
+            const QString missing = temp.filePath(QStringLiteral("missing/deeper"));
 
-        form.widgets().outputFolderText->setText(temp.filePath(QStringLiteral("missing")));
-        form.saveResultsClicked();
-        QVERIFY(waitForSave(form));
-        form.widgets().outputFolderText->setText(temp.path());
-        form.saveResultsClicked();
-        QVERIFY(waitForSave(form));
-        const auto messages = t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
-        QCOMPARE(messages.size(), 2);
-        QCOMPARE(messages.at(0).text, QStringLiteral("Folder does not exist. Please select another folder."));
-        QCOMPARE(messages.at(0).title, QStringLiteral("Velmora"));
-        QCOMPARE(messages.at(1).text, QStringLiteral("Done."));
-        QFile saved(temp.filePath(QStringLiteral("scan-reduced.tif")));
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("reduced"));
+            form.widgets().outputFolderText->setText(missing);
+            t.dialogs.yesNoAnswers.enqueue(make);
+            form.saveResultsClicked();
+            QVERIFY(waitForSave(form));
+            if (make)
+                QVERIFY(waitForSave(form)); // the save started again into the new folder
+
+            const auto questions = t.dialogs.shownOf(ScriptedDialogs::Kind::Question);
+            QCOMPARE(questions.size(), 1);
+            QCOMPARE(questions.first().text,
+                QStringLiteral("Folder does not exist. Please select another folder.\n\n%1\n\n"
+                               "Create this folder and save into it?")
+                    .arg(missing));
+            QCOMPARE(questions.first().title, QStringLiteral("Velmora"));
+            QVERIFY(questions.first().defaultNo);
+            QCOMPARE(QFileInfo::exists(missing + QStringLiteral("/scan-reduced.tif")), make);
+            QCOMPARE(QFileInfo::exists(missing), make);
+            if (make)
+                continue;
+            form.widgets().outputFolderText->setText(temp.path());
+            form.saveResultsClicked();
+            QVERIFY(waitForSave(form));
+            const auto messages = t.dialogs.shownOf(ScriptedDialogs::Kind::Message);
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.first().text, QStringLiteral("Done."));
+            QFile saved(temp.filePath(QStringLiteral("scan-reduced.tif")));
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), QByteArray("reduced"));
+        }
     }
 
     void whileSavingSaveAndBackWaitAndClosingStopsTheSave()
