@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     fuzz::silenceLibtiff();
     nconvert::silenceGlobalLibtiffHandlers();
-    const int method = data[0] % 9;
+    const int method = data[0] % 10;
     const std::vector<uint8_t> input(data + 1, data + size);
     const std::string inputPath = scratchFolder() + "/in.tif";
     const std::string outputPath = scratchFolder() + "/out.tif";

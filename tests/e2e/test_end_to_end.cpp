@@ -154,6 +154,15 @@ private:
     QString jobs() const { return g_work + "/jobs"; }
     QString originals() const { return g_work + "/originals"; }
 
+    // "< Back": the main window returns and the run's files are gone.
+    void goBackAndCheckClean(RunningProgram& program, ResultsWindow* results)
+    {
+        QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
+        QTRY_VERIFY(program.mainWindow().isVisible());
+        QVERIFY(!results->isVisible());
+        verifyCleanTemporaryFolder();
+    }
+
     void verifyCleanTemporaryFolder()
     {
         QVERIFY2(processesUsing(g_work).isEmpty(), qPrintable(processesUsing(g_work).join('\n')));
@@ -236,9 +245,7 @@ void EndToEndTest::firstTryWithTheSamples()
     }
     QCOMPARE(folderFingerprint(samples), samplesBefore);
 
-    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
-    QTRY_VERIFY(program.mainWindow().isVisible());
-    verifyCleanTemporaryFolder();
+    goBackAndCheckClean(program, results);
 }
 
 // Fill the job list through "Add All TIFF File(s) In Folder" (prompt and folder
@@ -367,9 +374,7 @@ void EndToEndTest::failedSaveShowsTheFailureNotDone()
     QCOMPARE(text, "Saved 0 of 1 files.\n\nNot saved:\n" + input + ": no permission");
     QCOMPARE(filesBelow(locked), QStringList());
 
-    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
-    QTRY_VERIFY(program.mainWindow().isVisible());
-    verifyCleanTemporaryFolder();
+    goBackAndCheckClean(program, results);
 }
 
 // An original edited after its run, while the results window is open, is not
@@ -403,9 +408,7 @@ void EndToEndTest::originalEditedWhileResultsAreOpenIsKept()
     QCOMPARE(text, "Saved 0 of 1 files.\n\nNot saved:\n" + input + ": changed since it was reduced");
     QCOMPARE(folderFingerprint(g_work + "/edited"), edited);
 
-    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
-    QTRY_VERIFY(program.mainWindow().isVisible());
-    verifyCleanTemporaryFolder();
+    goBackAndCheckClean(program, results);
 }
 
 // The main window enlarged to 900 x 700: the list takes the room and every
@@ -542,9 +545,7 @@ void EndToEndTest::everyFileFailingIsNamedNotDone()
     QCOMPARE(filesBelow(folder), QStringList());
 
     methods->setCurrentIndex(1); // the method the other tests expect
-    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
-    QTRY_VERIFY(mainWindow.isVisible());
-    verifyCleanTemporaryFolder();
+    goBackAndCheckClean(program, results);
 }
 
 // A ZIP-packed page reduced with "Rle" grows. Saving into a folder asks first:
@@ -604,9 +605,7 @@ void EndToEndTest::largerCopyIsSavedOnlyWhenTheUserSaysSo()
     QCOMPARE(written.readAll(), reduced.readAll());
 
     methods->setCurrentIndex(1); // the method the other tests expect
-    QTest::mouseClick(results->widgets().backButton, Qt::LeftButton);
-    QTRY_VERIFY(mainWindow.isVisible());
-    verifyCleanTemporaryFolder();
+    goBackAndCheckClean(program, results);
 }
 
 // A throw-away home, settings store and temporary folder, set before Qt starts.
