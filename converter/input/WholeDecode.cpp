@@ -4,17 +4,24 @@
 #include "common/Limits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace nconvert {
 
 namespace {
 
-// Two unlikely sample values: a byte libtiff never wrote keeps the fill it was given.
+// Two unlikely sample values, each the other's complement: a bit libtiff never wrote keeps the fill it
+// was given, and differs between the two decodes.
 constexpr uint8_t kFirstFill = 0x5A;
 constexpr uint8_t kSecondFill = 0xA5;
+// Black-and-white pages mostly end in a white pixel (0 as libtiff's CCITT decoders draw it), which
+// differs from this fill.
+constexpr uint8_t kFirstFaxFill = 0xFF;
+constexpr uint8_t kSecondFaxFill = 0x00;
 
 std::string chunkText(const PageLayout& page, ChunkKind kind, uint32_t index)
 {
@@ -68,25 +75,62 @@ bool lastByteProvesDeflateFilled(
     return last != uint8_t(target[size - 1 - stride] + kFirstFill);
 }
 
-// Equal decodes but for the bits after each row's last pixel: CCITT's decoders fill runs of pixels
-// and leave those bits as they were.
-bool sameButPadding(
-    TIFF* tif, const PageLayout& page, ChunkKind kind, const uint8_t* a, const uint8_t* b, uint64_t size)
+// The bits of each row of a chunk that hold pixels: whole bytes, then a mask for the last byte when
+// the row ends inside one. CCITT's decoders fill runs of pixels and leave the other bits as they were.
+struct RowBits {
+    uint64_t rowBytes = 0;
+    uint64_t wholeBytes = 0;
+    uint8_t lastMask = 0; // 0: the row ends on a byte
+};
+
+std::optional<RowBits> rowBitsOf(TIFF* tif, const PageLayout& page, ChunkKind kind)
 {
     const int64_t rowBytes = kind == ChunkKind::Tile ? TIFFTileRowSize64(tif) : TIFFScanlineSize64(tif);
     const uint64_t pixelBits = uint64_t(page.bitsPerSample)
         * (page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : page.samplesPerPixel);
     const uint64_t rowBits = uint64_t(kind == ChunkKind::Tile ? page.tileWidth : page.width) * pixelBits;
     const unsigned spare = unsigned(rowBits % 8);
-    if (spare == 0 || rowBytes <= 0 || rowBits / 8 + 1 != uint64_t(rowBytes))
+    if (rowBytes <= 0 || (rowBits + 7) / 8 != uint64_t(rowBytes))
+        return std::nullopt;
+    return RowBits { uint64_t(rowBytes), rowBits / 8,
+        spare == 0 ? uint8_t(0) : uint8_t(0xFF << (8 - spare)) };
+}
+
+// Equal decodes but for the bits after each row's last pixel.
+bool sameButPadding(
+    TIFF* tif, const PageLayout& page, ChunkKind kind, const uint8_t* a, const uint8_t* b, uint64_t size)
+{
+    const std::optional<RowBits> bits = rowBitsOf(tif, page, kind);
+    if (!bits || bits->lastMask == 0 || size % bits->rowBytes != 0)
         return std::memcmp(a, b, size_t(size)) == 0;
-    const uint8_t keep = uint8_t(0xFF << (8 - spare));
-    for (uint64_t i = 0; i < size; ++i) {
-        const uint8_t mask = i % uint64_t(rowBytes) == uint64_t(rowBytes) - 1 ? keep : uint8_t(0xFF);
-        if (((a[i] ^ b[i]) & mask) != 0)
+    for (uint64_t row = 0; row < size; row += bits->rowBytes) {
+        if (std::memcmp(a + row, b + row, size_t(bits->wholeBytes)) != 0
+            || ((a[row + bits->wholeBytes] ^ b[row + bits->wholeBytes]) & bits->lastMask) != 0)
             return false;
     }
     return true;
+}
+
+bool isFax(uint16_t compression)
+{
+    return compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTRLEW
+        || compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4;
+}
+
+// libtiff's CCITT decoders draw the rows in order, each pixel after the one before from its row's first,
+// and stop at the end of the data: what they leave unwritten is the chunk's end, in pixel order (padding
+// bits aside). When the chunk's last pixel differs from the fill, the chunk was filled completely;
+// otherwise the caller decodes again.
+bool lastPixelProvesFaxFilled(
+    TIFF* tif, const PageLayout& page, ChunkKind kind, const uint8_t* target, uint64_t size)
+{
+    const std::optional<RowBits> bits = rowBitsOf(tif, page, kind);
+    if (!bits || page.bitsPerSample != 1 || size % bits->rowBytes != 0)
+        return false;
+    const unsigned lastBit = bits->lastMask == 0 ? 0 : unsigned(std::countr_zero(bits->lastMask));
+    const uint64_t lastByte
+        = size - bits->rowBytes + (bits->lastMask == 0 ? bits->wholeBytes - 1 : bits->wholeBytes);
+    return ((target[lastByte] ^ kFirstFaxFill) >> lastBit & 1) != 0;
 }
 
 } // namespace
@@ -111,14 +155,17 @@ void decodeWhole(TIFF* tif, Diagnostics& sink, const PageLayout& page, ChunkKind
 {
     if (size == 0)
         refuse(sink, page, kind, index, "is empty");
-    decodeFilled(tif, sink, page, kind, index, target, size, kFirstFill);
+    const bool fax = isFax(page.compression);
+    decodeFilled(tif, sink, page, kind, index, target, size, fax ? kFirstFaxFill : kFirstFill);
     if (decodesCompletelyOrFails(page.compression))
         return;
     if (isDeflate(page.compression) && lastByteProvesDeflateFilled(tif, page, kind, target, size))
         return;
+    if (fax && lastPixelProvesFaxFilled(tif, page, kind, target, size))
+        return;
     // Decoded again over another fill: a byte that differs was never written by the codec.
     const std::unique_ptr<uint8_t[]> second = std::make_unique_for_overwrite<uint8_t[]>(size);
-    decodeFilled(tif, sink, page, kind, index, second.get(), size, kSecondFill);
+    decodeFilled(tif, sink, page, kind, index, second.get(), size, fax ? kSecondFaxFill : kSecondFill);
     if (!sameButPadding(tif, page, kind, target, second.get(), size))
         refuse(sink, page, kind, index, "is damaged: libtiff leaves part of it unwritten");
 }

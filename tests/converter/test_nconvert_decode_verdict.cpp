@@ -7,6 +7,10 @@
 //  - a stream cut off after the strip's last row: libtiff's whole-strip decode reports the missing
 //    checksum, its row reader stops before it.
 // Both are refused by every method; the same pages with sound streams convert with their pixels.
+// Likewise a CCITT G4 stream that ends (EOFB) before the page's last row: libtiff's strip decode returns
+// the strip's full size over rows it never drew (with a warning). Sound CCITT pages convert whether their
+// last pixel is white (the converter's quick proof that a strip was drawn whole) or black (its second
+// decode).
 #include "LibtiffStrip.h"
 #include "Oracles.h"
 #include "ProcessRunner.h"
@@ -205,6 +209,103 @@ TEST(DecodeVerdictPremise, LibtiffReportsSuccessOverBytesItNeverWrote)
     const std::string folder = mkdtemp(pattern);
     const std::string input = folder + "/in.tif";
     ASSERT_TRUE(writeInput(input, kLayouts[0], Damage::RunsPastItsEnd));
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    TIFF* tif = TIFFOpen(input.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    const tmsize_t size = TIFFStripSize(tif);
+    std::vector<uint8_t> first(size_t(size), 0x00), second(size_t(size), 0xFF);
+    EXPECT_EQ(TIFFReadEncodedStrip(tif, 0, first.data(), size), size);
+    EXPECT_EQ(TIFFReadEncodedStrip(tif, 0, second.data(), size), size);
+    EXPECT_NE(first, second);
+    TIFFClose(tif);
+    fs::remove_all(folder);
+}
+
+// A black-and-white page of `height` rows in CCITT G4 whose stream holds only its first `drawnRows`
+// rows; its last pixel is black or white.
+bool writeFaxInput(const std::string& path, uint32_t height, uint32_t drawnRows, bool lastPixelBlack)
+{
+    constexpr uint32_t kWidth = 61; // rows end inside a byte
+    const uint64_t rowBytes = (kWidth + 7) / 8;
+    const auto fields = [](uint32_t rows) {
+        return [rows](TIFF* tif) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kWidth);
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rows);
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
+        };
+    };
+    std::mt19937 random(11);
+    std::vector<uint8_t> pixels(rowBytes * drawnRows, 0);
+    for (uint32_t row = 0; row < drawnRows; ++row)
+        for (uint64_t i = 0; i + 1 < rowBytes; ++i)
+            pixels[row * rowBytes + i] = uint8_t(random() & 0x3C);
+    const uint8_t lastPixel = uint8_t(1 << (8 - kWidth % 8)); // 0x08: pixel 60 in its row's last byte
+    if (lastPixelBlack)
+        pixels.back() |= lastPixel;
+    const std::vector<uint8_t> stream = libtiffEncodeStrip(fields(drawnRows), pixels);
+    return !stream.empty() && writeRawPages(path, { RawPage { fields(height), { stream } } });
+}
+
+struct FaxCase {
+    const char* name;
+    bool lastPixelBlack;
+};
+
+class FaxDecodeVerdict : public testing::TestWithParam<FaxCase> {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/nconvert-verdict-XXXXXX";
+        m_folder = mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string m_folder;
+};
+
+TEST_P(FaxDecodeVerdict, WholeStreamsConvertWithTheirPixels)
+{
+    const std::string input = m_folder + "/in.tif";
+    ASSERT_TRUE(writeFaxInput(input, 24, 24, GetParam().lastPixelBlack));
+    for (const int method : { 0, 4, 5, 7 }) {
+        const std::string output = m_folder + "/out-" + std::to_string(method) + ".tif";
+        const ProcessResult result = runConverter(method, output, input);
+        ASSERT_EQ(result.exitCode, 0) << "method " << method << ": " << result.output;
+        EXPECT_EQ(imageMagickDifference(input, output, 0), "0") << "method " << method;
+    }
+}
+
+TEST_P(FaxDecodeVerdict, StreamsEndingBeforeTheLastRowAreRefused)
+{
+    const std::string input = m_folder + "/in.tif";
+    ASSERT_TRUE(writeFaxInput(input, 24, 12, GetParam().lastPixelBlack));
+    for (const int method : { 0, 4, 5, 7 }) {
+        const std::string output = m_folder + "/out-" + std::to_string(method) + ".tif";
+        const ProcessResult result = runConverter(method, output, input);
+        EXPECT_NE(result.exitCode, 0) << "method " << method << ": " << result.output;
+        EXPECT_FALSE(fs::exists(output)) << "method " << method;
+        EXPECT_NE(result.output.find("page 1 strip 1"), std::string::npos) << result.output;
+    }
+}
+
+const FaxCase kFaxCases[] = { { "last_pixel_white", false }, { "last_pixel_black", true } };
+
+INSTANTIATE_TEST_SUITE_P(LastPixel, FaxDecodeVerdict, testing::ValuesIn(kFaxCases),
+    [](const testing::TestParamInfo<FaxCase>& info) { return std::string(info.param.name); });
+
+// The premise of the CCITT case: libtiff returns the short stream's strip as decoded whole, yet what it
+// leaves in the buffer depends on what the buffer held before.
+TEST(DecodeVerdictPremise, LibtiffReportsSuccessOverRowsAShortFaxStreamNeverDrew)
+{
+    char pattern[] = "/tmp/nconvert-verdict-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string input = folder + "/in.tif";
+    ASSERT_TRUE(writeFaxInput(input, 24, 12, false));
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
     TIFF* tif = TIFFOpen(input.c_str(), "r");
