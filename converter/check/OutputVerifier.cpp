@@ -4,6 +4,7 @@
 #include "input/PreadTiff.h"
 
 #include <cstring>
+#include <future>
 #include <sys/stat.h>
 #include <tiffio.h>
 
@@ -60,19 +61,91 @@ void checkTags(TIFF* tif, const WrittenPage& page, size_t index)
     }
 }
 
-void checkStrips(TIFF* tif, const WrittenPage& page, size_t index, std::vector<uint8_t>& buffer)
+// One strip or tile of the output, as written.
+struct StripRef {
+    size_t page;
+    uint32_t strip;
+};
+
+// Below this many written bytes the strips are read back on the calling thread alone.
+constexpr uint64_t kParallelCheckBytes = 4ULL << 20;
+
+std::vector<StripRef> allStrips(const std::vector<WrittenPage>& pages, uint64_t& totalBytes)
 {
-    for (uint32_t strip = 0; strip < page.stripSizes.size(); ++strip) {
+    std::vector<StripRef> strips;
+    totalBytes = 0;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        for (uint32_t strip = 0; strip < pages[page].stripSizes.size(); ++strip) {
+            strips.push_back({ page, strip });
+            totalBytes += pages[page].stripSizes[strip];
+        }
+    }
+    return strips;
+}
+
+// The strips [begin, end) of `strips` read back through a handle of their own, each compared by size
+// and checksum with what was encoded; `directories` holds each page's directory offset.
+void checkStrips(int fd, uint64_t fileSize, const std::vector<WrittenPage>& pages,
+    const std::vector<uint64_t>& directories, const std::vector<StripRef>& strips, size_t begin, size_t end)
+{
+    if (begin >= end)
+        return;
+    Diagnostics sink;
+    TiffHandle tif = openPreadHandle(fd, fileSize, "output", sink, false);
+    std::vector<uint8_t> buffer;
+    size_t current = pages.size();
+    for (size_t i = begin; i < end; ++i) {
+        const auto [index, strip] = strips[i];
+        if (index != current) {
+            if (current != pages.size() && sink.failed())
+                mismatch(current, "cannot be read (" + sink.firstProblem() + ")");
+            sink.setPhase(Diagnostics::Phase::Directory);
+            if (!TIFFSetSubDirectory(tif.get(), directories[index]))
+                mismatch(index, "is missing");
+            sink.setPhase(Diagnostics::Phase::Pixels);
+            current = index;
+        }
+        const WrittenPage& page = pages[index];
         const uint64_t size = page.stripSizes[strip];
-        if (TIFFGetStrileByteCount(tif, strip) != size)
+        if (TIFFGetStrileByteCount(tif.get(), strip) != size)
             mismatch(index, "has a strip of the wrong size");
         if (buffer.size() < size)
             buffer.resize(size);
-        const tmsize_t read = page.tiled ? TIFFReadRawTile(tif, strip, buffer.data(), tmsize_t(size))
-                                         : TIFFReadRawStrip(tif, strip, buffer.data(), tmsize_t(size));
+        const tmsize_t read = page.tiled ? TIFFReadRawTile(tif.get(), strip, buffer.data(), tmsize_t(size))
+                                         : TIFFReadRawStrip(tif.get(), strip, buffer.data(), tmsize_t(size));
         if (read != tmsize_t(size) || checksumOf(buffer.data(), size) != page.stripChecksums[strip])
             mismatch(index, "has a strip that differs from what was encoded");
     }
+    if (sink.failed())
+        mismatch(current, "cannot be read (" + sink.firstProblem() + ")");
+}
+
+// Large outputs are read back on two threads, each with half of the bytes.
+void checkAllStrips(int fd, uint64_t fileSize, const std::vector<WrittenPage>& pages,
+    const std::vector<uint64_t>& directories)
+{
+    uint64_t totalBytes = 0;
+    const std::vector<StripRef> strips = allStrips(pages, totalBytes);
+    size_t split = strips.size();
+    if (totalBytes >= kParallelCheckBytes) {
+        uint64_t bytes = 0;
+        for (split = 0; split < strips.size() && bytes < totalBytes / 2; ++split)
+            bytes += pages[strips[split].page].stripSizes[strips[split].strip];
+    }
+    std::future<void> later;
+    if (split < strips.size()) {
+        later = std::async(std::launch::async,
+            [&] { checkStrips(fd, fileSize, pages, directories, strips, split, strips.size()); });
+    }
+    try {
+        checkStrips(fd, fileSize, pages, directories, strips, 0, split);
+    } catch (...) {
+        if (later.valid())
+            later.wait();
+        throw;
+    }
+    if (later.valid())
+        later.get();
 }
 
 } // namespace
@@ -89,20 +162,27 @@ void verifyOutput(int fd, const std::vector<WrittenPage>& pages)
     } catch (const Failure& failure) {
         throw Failure(std::string("verification failed: ") + failure.what());
     }
-    std::vector<uint8_t> buffer;
+    std::vector<uint64_t> directories;
     for (size_t index = 0; index < pages.size(); ++index) {
         sink.setPhase(Diagnostics::Phase::Directory);
         if (index > 0 && !TIFFReadDirectory(tif.get()))
             mismatch(index, "is missing");
         sink.setPhase(Diagnostics::Phase::Pixels);
         checkTags(tif.get(), pages[index], index);
-        checkStrips(tif.get(), pages[index], index, buffer);
         if (sink.failed())
             mismatch(index, "cannot be read (" + sink.firstProblem() + ")");
+        directories.push_back(TIFFCurrentDirOffset(tif.get()));
     }
     sink.setPhase(Diagnostics::Phase::Directory);
     if (TIFFReadDirectory(tif.get()) || sink.failed())
         throw Failure("verification failed: the output has more pages than the input");
+    try {
+        checkAllStrips(fd, uint64_t(info.st_size), pages, directories);
+    } catch (const Failure&) {
+        throw;
+    } catch (const std::exception& error) { // a thread that could not start
+        throw Failure(std::string("verification failed: ") + error.what());
+    }
 }
 
 } // namespace nconvert

@@ -1,5 +1,7 @@
 // The final check of a written file covers tiled pages like strips: the tile layout must be the one
 // written and every tile's bytes the encoded ones; libtiff decodes the tiles to the samples given.
+// A large file is read back on two threads, each with part of its strips: a changed byte is found in
+// either part.
 #include "check/OutputVerifier.h"
 #include "common/Failure.h"
 #include "common/PagePlan.h"
@@ -83,6 +85,46 @@ protected:
         return writer.pages();
     }
 
+    // `pages` pages of noise in LZW strips, several MiB in all.
+    std::vector<WrittenPage> writeNoisePages(uint32_t pages)
+    {
+        PageLayout page = tiledGreyPage();
+        page.tiled = false;
+        page.width = page.height = 1024;
+        page.readMode = ReadMode::Scanlines;
+        const PagePlan plan = planPage(Method::Lzw, page);
+        OutputWriter writer(m_fd, false);
+        uint32_t seed = 1;
+        for (uint32_t index = 0; index < pages; ++index) {
+            writer.beginPage(plan, m_tags, {});
+            for (uint32_t strip = 0; strip < plan.stripCount(); ++strip) {
+                const uint32_t rows = plan.rowsInStrip(strip);
+                std::vector<uint8_t> pixels(size_t(plan.format.rowBytes()) * rows);
+                for (uint8_t& sample : pixels) {
+                    seed = seed * 1103515245U + 12345U;
+                    sample = uint8_t(seed >> 16);
+                }
+                writer.writeStrip(strip, encodeStrip(plan.format, pixels.data(), rows));
+            }
+            writer.endPage();
+        }
+        writer.finish();
+        return writer.pages();
+    }
+
+    void flipByteOfStrip(uint32_t page, uint32_t strip)
+    {
+        TIFF* tif = TIFFOpen(m_path.c_str(), "r");
+        ASSERT_NE(tif, nullptr);
+        ASSERT_TRUE(TIFFSetDirectory(tif, tdir_t(page)));
+        const uint64_t offset = TIFFGetStrileOffset(tif, strip);
+        TIFFClose(tif);
+        uint8_t byte = 0;
+        ASSERT_EQ(pread(m_fd, &byte, 1, off_t(offset + 7)), 1);
+        byte ^= 0x01;
+        ASSERT_EQ(pwrite(m_fd, &byte, 1, off_t(offset + 7)), 1);
+    }
+
     std::string m_folder;
     std::string m_path;
     TIFF* m_tags = nullptr;
@@ -119,6 +161,30 @@ TEST_F(TiledOutput, TilesAreCheckedLikeStripsAndDecodeToTheirSamples)
     byte ^= 0x10;
     ASSERT_EQ(pwrite(m_fd, &byte, 1, off_t(offset + 1)), 1);
     EXPECT_THROW(verifyOutput(m_fd, written), Failure);
+}
+
+TEST_F(TiledOutput, AChangedByteIsFoundInEitherPartOfALargeFile)
+{
+    const std::vector<WrittenPage> written = writeNoisePages(4);
+    uint64_t bytes = 0;
+    for (const WrittenPage& page : written)
+        for (const uint64_t size : page.stripSizes)
+            bytes += size;
+    ASSERT_GT(bytes, 4ULL << 20); // large enough to be read back in two parts
+    EXPECT_NO_THROW(verifyOutput(m_fd, written));
+    const uint32_t lastStrip = uint32_t(written.back().stripSizes.size() - 1);
+    for (const auto& [page, strip] : { std::pair<uint32_t, uint32_t> { 0, 0 }, { 3, lastStrip } }) {
+        flipByteOfStrip(page, strip);
+        try {
+            verifyOutput(m_fd, written);
+            ADD_FAILURE() << "page " << page << " strip " << strip << ": the change was not seen";
+        } catch (const Failure& failure) {
+            EXPECT_NE(std::string(failure.what()).find("page " + std::to_string(page + 1)), std::string::npos)
+                << failure.what();
+        }
+        flipByteOfStrip(page, strip); // back as written
+        EXPECT_NO_THROW(verifyOutput(m_fd, written));
+    }
 }
 
 } // namespace
