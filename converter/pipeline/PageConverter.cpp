@@ -102,10 +102,11 @@ public:
             chooseEncoding(m_plan.format, pixels.get(), rows);
         if (m_trial)
             m_trial->add(m_plan.format, pixels.get(), rows);
-        // Uncompressed samples need no encoder: they are stored as they are, from this thread.
+        // Uncompressed samples need no encoder: they are stored as they are, their checksum taken on a
+        // worker while this thread reads on.
         std::future<EncodedStrip> encoded;
         if (m_plan.format.method == Method::None)
-            encoded = readyStrip(storeUncompressed(pixels, bytes));
+            encoded = m_pool.submit([pixels, bytes] { return storeUncompressed(pixels, bytes); });
         else if (m_onlyPage && m_plan.stripCount() == 1) // nothing to overlap with: no thread needed
             encoded = readyStrip(encodeStrip(m_plan.format, pixels.get(), rows));
         else if (m_jpeg)
