@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <future>
+#include <memory>
 #include <sys/stat.h>
 #include <tiffio.h>
 
@@ -83,16 +84,15 @@ std::vector<StripRef> allStrips(const std::vector<WrittenPage>& pages, uint64_t&
     return strips;
 }
 
-// The strips [begin, end) of `strips` read back through a handle of their own, each compared by size
-// and checksum with what was encoded; `directories` holds each page's directory offset.
-void checkStrips(int fd, uint64_t fileSize, const std::vector<WrittenPage>& pages,
+// The strips [begin, end) of `strips` read back through `tif`, each compared by size and checksum with
+// what was encoded; `directories` holds each page's directory offset.
+void checkStrips(TIFF* tif, Diagnostics& sink, const std::vector<WrittenPage>& pages,
     const std::vector<uint64_t>& directories, const std::vector<StripRef>& strips, size_t begin, size_t end)
 {
     if (begin >= end)
         return;
-    Diagnostics sink;
-    TiffHandle tif = openPreadHandle(fd, fileSize, "output", sink, false);
-    std::vector<uint8_t> buffer;
+    std::unique_ptr<uint8_t[]> buffer; // held bytes; filled by each read before it is used
+    uint64_t held = 0;
     size_t current = pages.size();
     for (size_t i = begin; i < end; ++i) {
         const auto [index, strip] = strips[i];
@@ -100,29 +100,32 @@ void checkStrips(int fd, uint64_t fileSize, const std::vector<WrittenPage>& page
             if (current != pages.size() && sink.failed())
                 mismatch(current, "cannot be read (" + sink.firstProblem() + ")");
             sink.setPhase(Diagnostics::Phase::Directory);
-            if (!TIFFSetSubDirectory(tif.get(), directories[index]))
+            if (!TIFFSetSubDirectory(tif, directories[index]))
                 mismatch(index, "is missing");
             sink.setPhase(Diagnostics::Phase::Pixels);
             current = index;
         }
         const WrittenPage& page = pages[index];
         const uint64_t size = page.stripSizes[strip];
-        if (TIFFGetStrileByteCount(tif.get(), strip) != size)
+        if (TIFFGetStrileByteCount(tif, strip) != size)
             mismatch(index, "has a strip of the wrong size");
-        if (buffer.size() < size)
-            buffer.resize(size);
-        const tmsize_t read = page.tiled ? TIFFReadRawTile(tif.get(), strip, buffer.data(), tmsize_t(size))
-                                         : TIFFReadRawStrip(tif.get(), strip, buffer.data(), tmsize_t(size));
-        if (read != tmsize_t(size) || checksumOf(buffer.data(), size) != page.stripChecksums[strip])
+        if (held < size) {
+            buffer = std::make_unique_for_overwrite<uint8_t[]>(size);
+            held = size;
+        }
+        const tmsize_t read = page.tiled ? TIFFReadRawTile(tif, strip, buffer.get(), tmsize_t(size))
+                                         : TIFFReadRawStrip(tif, strip, buffer.get(), tmsize_t(size));
+        if (read != tmsize_t(size) || checksumOf(buffer.get(), size) != page.stripChecksums[strip])
             mismatch(index, "has a strip that differs from what was encoded");
     }
     if (sink.failed())
         mismatch(current, "cannot be read (" + sink.firstProblem() + ")");
 }
 
-// Large outputs are read back on two threads, each with half of the bytes.
-void checkAllStrips(int fd, uint64_t fileSize, const std::vector<WrittenPage>& pages,
-    const std::vector<uint64_t>& directories)
+// Large outputs are read back on two threads, each with half of the bytes: the calling thread through
+// `tif`, the other through a handle of its own.
+void checkAllStrips(TIFF* tif, Diagnostics& sink, int fd, uint64_t fileSize,
+    const std::vector<WrittenPage>& pages, const std::vector<uint64_t>& directories)
 {
     uint64_t totalBytes = 0;
     const std::vector<StripRef> strips = allStrips(pages, totalBytes);
@@ -134,11 +137,14 @@ void checkAllStrips(int fd, uint64_t fileSize, const std::vector<WrittenPage>& p
     }
     std::future<void> later;
     if (split < strips.size()) {
-        later = std::async(std::launch::async,
-            [&] { checkStrips(fd, fileSize, pages, directories, strips, split, strips.size()); });
+        later = std::async(std::launch::async, [&] {
+            Diagnostics ownSink;
+            TiffHandle own = openPreadHandle(fd, fileSize, "output", ownSink, false);
+            checkStrips(own.get(), ownSink, pages, directories, strips, split, strips.size());
+        });
     }
     try {
-        checkStrips(fd, fileSize, pages, directories, strips, 0, split);
+        checkStrips(tif, sink, pages, directories, strips, 0, split);
     } catch (...) {
         if (later.valid())
             later.wait();
@@ -177,7 +183,7 @@ void verifyOutput(int fd, const std::vector<WrittenPage>& pages)
     if (TIFFReadDirectory(tif.get()) || sink.failed())
         throw Failure("verification failed: the output has more pages than the input");
     try {
-        checkAllStrips(fd, uint64_t(info.st_size), pages, directories);
+        checkAllStrips(tif.get(), sink, fd, uint64_t(info.st_size), pages, directories);
     } catch (const Failure&) {
         throw;
     } catch (const std::exception& error) { // a thread that could not start

@@ -2,10 +2,11 @@
 
 #include "common/Failure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
-#include <vector>
 
 namespace nconvert {
 
@@ -22,7 +23,8 @@ struct ReadCursor {
     int fd;
     uint64_t size;
     uint64_t position = 0;
-    std::vector<char> block; // the file's bytes from blockStart on
+    std::unique_ptr<char[]> block; // blockSize bytes of the file from blockStart on; never cleared
+    size_t blockSize = 0;
     uint64_t blockStart = 0;
 };
 
@@ -43,8 +45,8 @@ tmsize_t readDirectly(ReadCursor& cursor, char* out, tmsize_t count)
 
 bool inBlock(const ReadCursor& cursor, uint64_t count)
 {
-    return cursor.position >= cursor.blockStart && cursor.position - cursor.blockStart <= cursor.block.size()
-        && count <= cursor.block.size() - (cursor.position - cursor.blockStart);
+    return cursor.position >= cursor.blockStart && cursor.position - cursor.blockStart <= cursor.blockSize
+        && count <= cursor.blockSize - (cursor.position - cursor.blockStart);
 }
 
 tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t count)
@@ -55,15 +57,20 @@ tmsize_t readProc(thandle_t handle, void* buffer, tmsize_t count)
         return readDirectly(cursor, out, count);
     if (!inBlock(cursor, uint64_t(count))) {
         const uint64_t start = cursor.position;
-        cursor.block.resize(kReadAheadBytes);
-        const tmsize_t got = readDirectly(cursor, cursor.block.data(), tmsize_t(kReadAheadBytes));
-        cursor.block.resize(size_t(got));
+        if (!cursor.block)
+            cursor.block = std::make_unique_for_overwrite<char[]>(kReadAheadBytes);
+        cursor.blockSize = 0; // until the read succeeds
+        // Not past the end of the file, where the read would only take one more system call to see it.
+        const uint64_t left = cursor.size > start ? cursor.size - start : 0;
+        const uint64_t want = std::max<uint64_t>(uint64_t(count), std::min<uint64_t>(kReadAheadBytes, left));
+        const tmsize_t got = readDirectly(cursor, cursor.block.get(), tmsize_t(want));
+        cursor.blockSize = size_t(got);
         cursor.blockStart = start;
         cursor.position = start;
         if (!inBlock(cursor, uint64_t(count)))
-            count = tmsize_t(cursor.block.size());
+            count = tmsize_t(cursor.blockSize);
     }
-    std::memcpy(out, cursor.block.data() + (cursor.position - cursor.blockStart), size_t(count));
+    std::memcpy(out, cursor.block.get() + (cursor.position - cursor.blockStart), size_t(count));
     cursor.position += uint64_t(count);
     return count;
 }

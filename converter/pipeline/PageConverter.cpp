@@ -19,6 +19,10 @@ namespace {
 
 using Pixels = std::shared_ptr<uint8_t[]>; // not zero-filled: every byte is decoded into
 
+// Smaller uncompressed strips get their checksum on the reading thread: a worker's hand-over (and, for
+// a small file, starting the workers at all) would cost more.
+constexpr uint64_t kWorkerChecksumBytes = 1ULL << 20;
+
 std::future<EncodedStrip> submitStrip(
     WorkerPool& pool, const StripFormat& format, Pixels pixels, uint32_t rows)
 {
@@ -102,10 +106,12 @@ public:
             chooseEncoding(m_plan.format, pixels.get(), rows);
         if (m_trial)
             m_trial->add(m_plan.format, pixels.get(), rows);
-        // Uncompressed samples need no encoder: they are stored as they are, their checksum taken on a
-        // worker while this thread reads on.
+        // Uncompressed samples need no encoder: they are stored as they are, the checksum of a large
+        // strip taken on a worker while this thread reads on.
         std::future<EncodedStrip> encoded;
-        if (m_plan.format.method == Method::None)
+        if (m_plan.format.method == Method::None && bytes < kWorkerChecksumBytes)
+            encoded = readyStrip(storeUncompressed(pixels, bytes));
+        else if (m_plan.format.method == Method::None)
             encoded = m_pool.submit([pixels, bytes] { return storeUncompressed(pixels, bytes); });
         else if (m_onlyPage && m_plan.stripCount() == 1) // nothing to overlap with: no thread needed
             encoded = readyStrip(encodeStrip(m_plan.format, pixels.get(), rows));
