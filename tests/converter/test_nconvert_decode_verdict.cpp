@@ -16,6 +16,7 @@
 #include "ProcessRunner.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <tiffio.h>
@@ -150,7 +151,8 @@ bool writeInput(const std::string& path, const Layout& layout, Damage damage)
     return writeRawPages(path, pages);
 }
 
-class DecodeVerdict : public testing::TestWithParam<Layout> {
+// A private folder for each test's files.
+template <typename Param> class InFolder : public testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
@@ -161,6 +163,8 @@ protected:
 
     std::string m_folder;
 };
+
+using DecodeVerdict = InFolder<Layout>;
 
 TEST_P(DecodeVerdict, SoundStreamsConvertWithTheirPixels)
 {
@@ -201,14 +205,14 @@ TEST_P(DecodeVerdict, DamagedStreamsAreRefusedInEveryLayout)
 INSTANTIATE_TEST_SUITE_P(Layouts, DecodeVerdict, testing::ValuesIn(kLayouts),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
-// The fixture's premise, shown with libtiff alone: its whole-strip decode of the stream that runs on
-// reports success, yet what it leaves in the buffer depends on what the buffer held before.
-TEST(DecodeVerdictPremise, LibtiffReportsSuccessOverBytesItNeverWrote)
+// libtiff's whole-strip decode of strip 0 of the file `writeInput` makes, over two different fills:
+// both report success, yet leave different bytes, so libtiff reports success over bytes it never wrote.
+void expectSuccessOverUnwrittenBytes(const std::function<bool(const std::string&)>& writeInput)
 {
     char pattern[] = "/tmp/nconvert-verdict-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     const std::string input = folder + "/in.tif";
-    ASSERT_TRUE(writeInput(input, kLayouts[0], Damage::RunsPastItsEnd));
+    ASSERT_TRUE(writeInput(input));
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
     TIFF* tif = TIFFOpen(input.c_str(), "r");
@@ -220,6 +224,14 @@ TEST(DecodeVerdictPremise, LibtiffReportsSuccessOverBytesItNeverWrote)
     EXPECT_NE(first, second);
     TIFFClose(tif);
     fs::remove_all(folder);
+}
+
+// The fixture's premise, shown with libtiff alone: its whole-strip decode of the stream that runs on
+// reports success, yet what it leaves in the buffer depends on what the buffer held before.
+TEST(DecodeVerdictPremise, LibtiffReportsSuccessOverBytesItNeverWrote)
+{
+    expectSuccessOverUnwrittenBytes(
+        [](const std::string& path) { return writeInput(path, kLayouts[0], Damage::RunsPastItsEnd); });
 }
 
 // A black-and-white page of `height` rows in CCITT G4 whose stream holds only its first `drawnRows`
@@ -253,70 +265,50 @@ bool writeFaxInput(const std::string& path, uint32_t height, uint32_t drawnRows,
 
 struct FaxCase {
     const char* name;
+    uint32_t drawnRows; // of 24
     bool lastPixelBlack;
 };
 
-class FaxDecodeVerdict : public testing::TestWithParam<FaxCase> {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/nconvert-verdict-XXXXXX";
-        m_folder = mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
+using FaxDecodeVerdict = InFolder<FaxCase>;
 
-    std::string m_folder;
+// A whole stream converts with its pixels under every method that applies; a stream ending before the
+// last row is refused, naming the strip, and leaves no file.
+TEST_P(FaxDecodeVerdict, WholeStreamsConvertAndShortOnesAreRefused)
+{
+    const FaxCase& fax = GetParam();
+    const std::string input = m_folder + "/in.tif";
+    ASSERT_TRUE(writeFaxInput(input, 24, fax.drawnRows, fax.lastPixelBlack));
+    for (const int method : { 0, 4, 5, 7 }) {
+        const std::string output = m_folder + "/out-" + std::to_string(method) + ".tif";
+        const ProcessResult result = runConverter(method, output, input);
+        const std::string what = "method " + std::to_string(method) + ": " + result.output;
+        if (fax.drawnRows == 24) {
+            ASSERT_EQ(result.exitCode, 0) << what;
+            EXPECT_EQ(imageMagickDifference(input, output, 0), "0") << what;
+        } else {
+            EXPECT_NE(result.exitCode, 0) << what;
+            EXPECT_FALSE(fs::exists(output)) << what;
+            EXPECT_NE(result.output.find("page 1 strip 1"), std::string::npos) << what;
+        }
+    }
+}
+
+const FaxCase kFaxCases[] = {
+    { "whole_last_pixel_white", 24, false },
+    { "whole_last_pixel_black", 24, true },
+    { "short_last_pixel_white", 12, false },
+    { "short_last_pixel_black", 12, true },
 };
 
-TEST_P(FaxDecodeVerdict, WholeStreamsConvertWithTheirPixels)
-{
-    const std::string input = m_folder + "/in.tif";
-    ASSERT_TRUE(writeFaxInput(input, 24, 24, GetParam().lastPixelBlack));
-    for (const int method : { 0, 4, 5, 7 }) {
-        const std::string output = m_folder + "/out-" + std::to_string(method) + ".tif";
-        const ProcessResult result = runConverter(method, output, input);
-        ASSERT_EQ(result.exitCode, 0) << "method " << method << ": " << result.output;
-        EXPECT_EQ(imageMagickDifference(input, output, 0), "0") << "method " << method;
-    }
-}
-
-TEST_P(FaxDecodeVerdict, StreamsEndingBeforeTheLastRowAreRefused)
-{
-    const std::string input = m_folder + "/in.tif";
-    ASSERT_TRUE(writeFaxInput(input, 24, 12, GetParam().lastPixelBlack));
-    for (const int method : { 0, 4, 5, 7 }) {
-        const std::string output = m_folder + "/out-" + std::to_string(method) + ".tif";
-        const ProcessResult result = runConverter(method, output, input);
-        EXPECT_NE(result.exitCode, 0) << "method " << method << ": " << result.output;
-        EXPECT_FALSE(fs::exists(output)) << "method " << method;
-        EXPECT_NE(result.output.find("page 1 strip 1"), std::string::npos) << result.output;
-    }
-}
-
-const FaxCase kFaxCases[] = { { "last_pixel_white", false }, { "last_pixel_black", true } };
-
-INSTANTIATE_TEST_SUITE_P(LastPixel, FaxDecodeVerdict, testing::ValuesIn(kFaxCases),
+INSTANTIATE_TEST_SUITE_P(Streams, FaxDecodeVerdict, testing::ValuesIn(kFaxCases),
     [](const testing::TestParamInfo<FaxCase>& info) { return std::string(info.param.name); });
 
 // The premise of the CCITT case: libtiff returns the short stream's strip as decoded whole, yet what it
 // leaves in the buffer depends on what the buffer held before.
 TEST(DecodeVerdictPremise, LibtiffReportsSuccessOverRowsAShortFaxStreamNeverDrew)
 {
-    char pattern[] = "/tmp/nconvert-verdict-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    const std::string input = folder + "/in.tif";
-    ASSERT_TRUE(writeFaxInput(input, 24, 12, false));
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
-    TIFF* tif = TIFFOpen(input.c_str(), "r");
-    ASSERT_NE(tif, nullptr);
-    const tmsize_t size = TIFFStripSize(tif);
-    std::vector<uint8_t> first(size_t(size), 0x00), second(size_t(size), 0xFF);
-    EXPECT_EQ(TIFFReadEncodedStrip(tif, 0, first.data(), size), size);
-    EXPECT_EQ(TIFFReadEncodedStrip(tif, 0, second.data(), size), size);
-    EXPECT_NE(first, second);
-    TIFFClose(tif);
-    fs::remove_all(folder);
+    expectSuccessOverUnwrittenBytes(
+        [](const std::string& path) { return writeFaxInput(path, 24, 12, false); });
 }
 
 } // namespace
