@@ -145,11 +145,14 @@ uint16_t planesOf(const Layout& layout)
     return layout.separate ? layout.page->samplesPerPixel : 1;
 }
 
+// `chunk` holds a whole strip or tile. The size -1 keeps libtiff on its decoding path for uncompressed
+// chunks too: given a size, it copies them from an unmapped file without looking at their stored byte
+// count.
 tmsize_t decodeChunk(TIFF* tif, MemoryTiff& file, bool tiled, uint32_t index, std::vector<uint8_t>& chunk)
 {
     file.readingPixels = true;
-    const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, index, chunk.data(), tmsize_t(chunk.size()))
-                               : TIFFReadEncodedStrip(tif, index, chunk.data(), tmsize_t(chunk.size()));
+    const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, index, chunk.data(), tmsize_t(-1))
+                               : TIFFReadEncodedStrip(tif, index, chunk.data(), tmsize_t(-1));
     file.readingPixels = false;
     return got;
 }

@@ -37,6 +37,25 @@ std::string chunkText(const PageLayout& page, ChunkKind kind, uint32_t index)
     throw Failure(where + " " + why);
 }
 
+// libtiff reads an uncompressed chunk of a file it has not mapped straight into the caller's buffer,
+// without looking at the chunk's stored byte count: a chunk cut short takes the bytes that follow it in
+// the file. Its decoding path (a mapped file, or rows) calls such a chunk damaged, as it does one whose
+// stored bytes run past the end of the file.
+void refuseShortUncompressedChunk(
+    TIFF* tif, Diagnostics& sink, const PageLayout& page, ChunkKind kind, uint32_t index, uint64_t size)
+{
+    const uint64_t stored = TIFFGetStrileByteCount(tif, index);
+    if (stored < size) {
+        refuse(sink, page, kind, index,
+            "is damaged: it holds " + std::to_string(stored) + " bytes of the " + std::to_string(size)
+                + " its rows need");
+    }
+    const uint64_t offset = TIFFGetStrileOffset(tif, index);
+    const uint64_t fileSize = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
+    if (offset > fileSize || stored > fileSize - offset)
+        refuse(sink, page, kind, index, "is damaged: its bytes run past the end of the file");
+}
+
 void decodeFilled(TIFF* tif, Diagnostics& sink, const PageLayout& page, ChunkKind kind, uint32_t index,
     uint8_t* target, uint64_t size, uint8_t fill)
 {
@@ -155,6 +174,8 @@ void decodeWhole(TIFF* tif, Diagnostics& sink, const PageLayout& page, ChunkKind
 {
     if (size == 0)
         refuse(sink, page, kind, index, "is empty");
+    if (page.compression == COMPRESSION_NONE)
+        refuseShortUncompressedChunk(tif, sink, page, kind, index, size);
     const bool fax = isFax(page.compression);
     decodeFilled(tif, sink, page, kind, index, target, size, fax ? kFirstFaxFill : kFirstFill);
     if (decodesCompletelyOrFails(page.compression))

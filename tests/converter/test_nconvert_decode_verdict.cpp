@@ -10,10 +10,12 @@
 // Likewise a CCITT G4 stream that ends (EOFB) before the page's last row: libtiff's strip decode returns
 // the strip's full size over rows it never drew (with a warning). Sound CCITT pages convert whether their
 // last pixel is white (the converter's quick proof that a strip was drawn whole) or black (its second
-// decode).
+// decode). And uncompressed chunks whose stored byte count falls short or runs past the end of the file,
+// which libtiff copies from an unmapped file as if whole.
 #include "LibtiffStrip.h"
 #include "Oracles.h"
 #include "ProcessRunner.h"
+#include "TiffFixtures.h"
 
 #include <filesystem>
 #include <functional>
@@ -310,5 +312,126 @@ TEST(DecodeVerdictPremise, LibtiffReportsSuccessOverRowsAShortFaxStreamNeverDrew
     expectSuccessOverUnwrittenBytes(
         [](const std::string& path) { return writeFaxInput(path, 24, 12, false); });
 }
+
+// Uncompressed chunks: libtiff copies them from a file it has not mapped without looking at their
+// stored byte count, so a count that falls short (the chunk takes the bytes after it) or runs past the
+// end of the file must be caught by the converter itself, as libtiff's decoding path catches it.
+enum class StoredCount { Sound, OneByteShort, PastTheEndOfTheFile };
+
+struct UncompressedCase {
+    const char* name;
+    size_t layout; // in kLayouts
+    uint32_t chunk; // on the first page
+    StoredCount count;
+};
+
+uint32_t littleEndian(const std::vector<uint8_t>& bytes, uint64_t at, unsigned size)
+{
+    uint32_t value = 0;
+    for (unsigned i = 0; i < size; ++i)
+        value |= uint32_t(bytes.at(at + i)) << (8 * i);
+    return value;
+}
+
+// Where element `index` of the classic little-endian TIFF entry at `entry` is stored, and its size.
+std::pair<uint64_t, unsigned> elementOf(const std::vector<uint8_t>& bytes, uint64_t entry, uint32_t index)
+{
+    const unsigned size = littleEndian(bytes, entry + 2, 2) == TIFF_SHORT ? 2 : 4;
+    const uint32_t count = littleEndian(bytes, entry + 4, 4);
+    const uint64_t values = uint64_t(count) * size <= 4 ? entry + 8 : littleEndian(bytes, entry + 8, 4);
+    return { values + uint64_t(index) * size, size };
+}
+
+// Rewrites the stored byte count of chunk `chunk` of page `page` of a classic little-endian TIFF.
+void patchByteCount(const std::string& path, uint32_t page, uint32_t chunk, StoredCount count)
+{
+    std::vector<uint8_t> bytes = readBytes(path);
+    ASSERT_EQ(littleEndian(bytes, 0, 4), 0x002A4949u);
+    uint64_t directory = littleEndian(bytes, 4, 4);
+    for (uint32_t p = 0; p < page; ++p)
+        directory = littleEndian(bytes, directory + 2 + 12 * uint64_t(littleEndian(bytes, directory, 2)), 4);
+    uint64_t offsets = 0, counts = 0;
+    for (uint32_t i = 0, n = littleEndian(bytes, directory, 2); i < n; ++i) {
+        const uint64_t entry = directory + 2 + 12 * uint64_t(i);
+        const uint32_t tag = littleEndian(bytes, entry, 2);
+        if (tag == TIFFTAG_STRIPOFFSETS || tag == TIFFTAG_TILEOFFSETS)
+            offsets = entry;
+        if (tag == TIFFTAG_STRIPBYTECOUNTS || tag == TIFFTAG_TILEBYTECOUNTS)
+            counts = entry;
+    }
+    ASSERT_TRUE(offsets && counts);
+    const auto [offsetAt, offsetSize] = elementOf(bytes, offsets, chunk);
+    const auto [countAt, countSize] = elementOf(bytes, counts, chunk);
+    const uint32_t stored = littleEndian(bytes, countAt, countSize);
+    const uint32_t patched = count == StoredCount::OneByteShort
+        ? stored - 1
+        : uint32_t(bytes.size() - littleEndian(bytes, offsetAt, offsetSize) + 1);
+    ASSERT_TRUE(countSize == 4 || patched <= 0xFFFF);
+    for (unsigned i = 0; i < countSize; ++i)
+        bytes[countAt + i] = uint8_t(patched >> (8 * i));
+    writeBytes(path, bytes);
+}
+
+bool writeUncompressedInput(const std::string& path, const Layout& layout)
+{
+    std::mt19937 random(7);
+    const ChunkShape shape = chunksOf(layout);
+    const StripFields deflate = fieldsOf(layout);
+    std::vector<RawPage> pages;
+    for (uint32_t page = 0; page < layout.pages; ++page) {
+        RawPage raw { [deflate](TIFF* tif) {
+                         deflate(tif);
+                         TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+                     },
+            {} };
+        for (uint32_t chunk = 0; chunk < shape.count; ++chunk)
+            raw.strips.push_back(chunkContent(shape.sizes[chunk], random));
+        pages.push_back(std::move(raw));
+    }
+    return writeRawPages(path, pages);
+}
+
+using UncompressedCounts = InFolder<UncompressedCase>;
+
+TEST_P(UncompressedCounts, ChunksWhoseStoredCountFallsShortOrRunsPastTheFileAreRefused)
+{
+    const UncompressedCase& test = GetParam();
+    const Layout& layout = kLayouts[test.layout];
+    const std::string input = m_folder + "/in.tif";
+    ASSERT_TRUE(writeUncompressedInput(input, layout));
+    if (test.count != StoredCount::Sound)
+        patchByteCount(input, 0, test.chunk, test.count);
+    const std::string where = std::string("page 1") + (layout.rowsPerStrip ? " strip " : " tile ")
+        + std::to_string(test.chunk + 1);
+    for (const int method : { 0, 1, 2, 3, 4 }) {
+        const std::string output = m_folder + "/out-" + std::to_string(method) + ".tif";
+        const ProcessResult result = runConverter(method, output, input);
+        const std::string what = "method " + std::to_string(method) + ": " + result.output;
+        if (test.count == StoredCount::Sound) {
+            ASSERT_EQ(result.exitCode, 0) << what;
+            EXPECT_EQ(imageMagickDifference(input, output, 0), "0") << what;
+        } else {
+            EXPECT_NE(result.exitCode, 0) << what;
+            EXPECT_FALSE(fs::exists(output)) << what;
+            EXPECT_NE(result.output.find(where), std::string::npos) << what;
+        }
+    }
+}
+
+// Layouts of several chunks, the last strip of contiguous ones: libtiff itself recalculates the counts
+// of a page's only uncompressed strip, or of its strips when the first two differ.
+const UncompressedCase kUncompressedCases[] = {
+    { "several_strips_sound", 1, 2, StoredCount::Sound },
+    { "several_strips_one_byte_short", 1, 2, StoredCount::OneByteShort },
+    { "several_strips_past_the_end", 1, 2, StoredCount::PastTheEndOfTheFile },
+    { "separate_planes_one_byte_short", 3, 3, StoredCount::OneByteShort },
+    { "separate_planes_past_the_end", 3, 3, StoredCount::PastTheEndOfTheFile },
+    { "tiles_sound", 4, 5, StoredCount::Sound },
+    { "tiles_one_byte_short", 4, 5, StoredCount::OneByteShort },
+    { "tiles_past_the_end", 4, 5, StoredCount::PastTheEndOfTheFile },
+};
+
+INSTANTIATE_TEST_SUITE_P(Counts, UncompressedCounts, testing::ValuesIn(kUncompressedCases),
+    [](const testing::TestParamInfo<UncompressedCase>& info) { return std::string(info.param.name); });
 
 } // namespace
