@@ -1,6 +1,7 @@
 #include "codecs/HuffmanTable.h"
 
 #include <algorithm>
+#include <queue>
 #include <vector>
 
 namespace nconvert {
@@ -27,22 +28,22 @@ HuffmanTable optimalHuffmanTable(const SymbolCounts& counts)
     freq.push_back(1);
     std::vector<int> codeSize(257, 0);
     std::vector<int> others(257, -1);
-    for (;;) {
-        // The two least frequent (the second larger by index on ties), as the standard picks them.
-        int c1 = -1;
-        int c2 = -1;
-        for (int i = 0; i <= 256; ++i) {
-            if (freq[i] && (c1 < 0 || freq[i] <= freq[c1]))
-                c1 = i;
-        }
-        for (int i = 0; i <= 256; ++i) {
-            if (freq[i] && i != c1 && (c2 < 0 || freq[i] <= freq[c2]))
-                c2 = i;
-        }
-        if (c2 < 0)
-            break;
+    // The two least frequent each time, the larger index first on ties, as the standard's linear
+    // search picks them; a heap finds them without scanning every symbol for each merge.
+    const auto later = [&](int a, int b) { return freq[a] > freq[b] || (freq[a] == freq[b] && a < b); };
+    std::priority_queue<int, std::vector<int>, decltype(later)> least(later);
+    for (int i = 0; i <= 256; ++i) {
+        if (freq[i])
+            least.push(i);
+    }
+    while (least.size() > 1) {
+        int c1 = least.top();
+        least.pop();
+        int c2 = least.top();
+        least.pop();
         freq[c1] += freq[c2];
         freq[c2] = 0;
+        least.push(c1);
         for (++codeSize[c1]; others[c1] >= 0; ++codeSize[c1])
             c1 = others[c1];
         others[c1] = c2;
@@ -75,13 +76,15 @@ HuffmanTable optimalHuffmanTable(const SymbolCounts& counts)
     HuffmanTable table;
     for (int length = 1; length <= 16; ++length)
         table.counts[length] = uint8_t(lengths[length]);
-    size_t next = 0;
-    for (int length = 1; length <= kMaxLength; ++length) {
-        for (int symbol = 0; symbol < 256; ++symbol) {
-            if (codeSize[symbol] == length && next < table.symbols.size())
-                table.symbols[next++] = uint8_t(symbol);
-        }
+    // Symbols in order of their unlimited code sizes, by value within one size.
+    std::vector<int> coded;
+    for (int symbol = 0; symbol < 256; ++symbol) {
+        if (codeSize[symbol])
+            coded.push_back(symbol);
     }
+    std::stable_sort(coded.begin(), coded.end(), [&](int a, int b) { return codeSize[a] < codeSize[b]; });
+    for (size_t next = 0; next < coded.size(); ++next)
+        table.symbols[next] = uint8_t(coded[next]);
     return table;
 }
 

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,6 +21,10 @@
 #include <vector>
 
 using namespace nconvert;
+
+// libjpeg's own builder of optimal Huffman tables (the one its encoder uses when asked to optimise):
+// exported by the library, though its header keeps it internal.
+extern "C" void jpeg_gen_optimal_table(j_compress_ptr info, JHUFF_TBL* table, long freq[]);
 
 namespace {
 
@@ -257,6 +263,44 @@ TEST(HuffmanTables, EverySymbolCodedWithinSixteenBitsMoreFrequentNotLonger)
     EXPECT_GT(covered[0xF0], 0);
     EXPECT_GT(covered[0xFA], 0);
     EXPECT_EQ(covered[0x0B], 0); // no such AC symbol for 8-bit samples
+}
+
+// libjpeg's builder as the reference: the same code lengths and the same symbol order for counts of
+// every shape, ties included, so the tables decode in any JPEG reader as libjpeg's would.
+TEST(HuffmanTables, SameAsLibjpegsOptimalTables)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    std::mt19937 random(7);
+    const std::vector<std::pair<std::string, std::function<uint32_t()>>> shapes {
+        { "ties", [&] { return 1 + random() % 3; } },
+        { "wide", [&] { return random() % 100000; } },
+        { "powers of two", [&] { return uint32_t(1) << (random() % 20); } },
+    };
+    for (const auto& [name, next] : shapes) {
+        for (int trial = 0; trial < 300; ++trial) {
+            SCOPED_TRACE(name + " " + std::to_string(trial));
+            SymbolCounts counts {};
+            const size_t used = 1 + random() % 256;
+            for (size_t i = 0; i < used; ++i)
+                counts[random() % 256] = next();
+            std::array<long, 257> freq {};
+            std::copy(counts.begin(), counts.end(), freq.begin());
+            JHUFF_TBL reference {};
+            jpeg_gen_optimal_table(&info, &reference, freq.data());
+            const HuffmanTable ours = optimalHuffmanTable(counts);
+            size_t coded = 0;
+            for (size_t length = 1; length <= 16; ++length) {
+                ASSERT_EQ(ours.counts[length], reference.bits[length]) << "length " << length;
+                coded += reference.bits[length];
+            }
+            for (size_t at = 0; at < coded; ++at)
+                ASSERT_EQ(ours.symbols[at], reference.huffval[at]) << "code " << at;
+        }
+    }
+    jpeg_destroy_compress(&info);
 }
 
 } // namespace
