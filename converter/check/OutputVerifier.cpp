@@ -1,11 +1,15 @@
 #include "check/OutputVerifier.h"
 
 #include "common/Failure.h"
+#include "common/PositionedIo.h"
+#include "common/StripCodec.h"
 #include "input/PreadTiff.h"
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <tiffio.h>
 
@@ -84,15 +88,33 @@ std::vector<StripRef> allStrips(const std::vector<WrittenPage>& pages, uint64_t&
     return strips;
 }
 
-// The strips [begin, end) of `strips` read back through `tif`, each compared by size and checksum with
-// what was encoded; `directories` holds each page's directory offset.
-void checkStrips(TIFF* tif, Diagnostics& sink, const std::vector<WrittenPage>& pages,
+// Stored bytes are read back in pieces that stay in the core's cache while they are summed: a whole
+// strip of megabytes would go out to memory and come back.
+constexpr size_t kReadBackPiece = 128 << 10;
+
+// The checksum of `size` bytes at `offset` of `fd`; nothing when the file ends before them.
+std::optional<uint32_t> storedChecksum(int fd, uint64_t offset, uint64_t size, uint8_t* piece)
+{
+    uint32_t sum = 0;
+    for (uint64_t done = 0; done < size;) {
+        const size_t count = size_t(std::min<uint64_t>(kReadBackPiece, size - done));
+        if (!readExactly(fd, piece, count, offset + done))
+            return std::nullopt;
+        sum = checksumContinued(sum, piece, count);
+        done += count;
+    }
+    return sum;
+}
+
+// The strips [begin, end) of `strips` read back at the offsets and sizes `tif` reads from the
+// directories, each compared by size and checksum with what was encoded; `directories` holds each
+// page's directory offset.
+void checkStrips(TIFF* tif, Diagnostics& sink, int fd, const std::vector<WrittenPage>& pages,
     const std::vector<uint64_t>& directories, const std::vector<StripRef>& strips, size_t begin, size_t end)
 {
     if (begin >= end)
         return;
-    std::unique_ptr<uint8_t[]> buffer; // held bytes; filled by each read before it is used
-    uint64_t held = 0;
+    const std::unique_ptr<uint8_t[]> piece = std::make_unique_for_overwrite<uint8_t[]>(kReadBackPiece);
     size_t current = pages.size();
     for (size_t i = begin; i < end; ++i) {
         const auto [index, strip] = strips[i];
@@ -109,13 +131,9 @@ void checkStrips(TIFF* tif, Diagnostics& sink, const std::vector<WrittenPage>& p
         const uint64_t size = page.stripSizes[strip];
         if (TIFFGetStrileByteCount(tif, strip) != size)
             mismatch(index, "has a strip of the wrong size");
-        if (held < size) {
-            buffer = std::make_unique_for_overwrite<uint8_t[]>(size);
-            held = size;
-        }
-        const tmsize_t read = page.tiled ? TIFFReadRawTile(tif, strip, buffer.get(), tmsize_t(size))
-                                         : TIFFReadRawStrip(tif, strip, buffer.get(), tmsize_t(size));
-        if (read != tmsize_t(size) || checksumOf(buffer.get(), size) != page.stripChecksums[strip])
+        const std::optional<uint32_t> stored
+            = storedChecksum(fd, TIFFGetStrileOffset(tif, strip), size, piece.get());
+        if (!stored || *stored != page.stripChecksums[strip])
             mismatch(index, "has a strip that differs from what was encoded");
     }
     if (sink.failed())
@@ -140,11 +158,11 @@ void checkAllStrips(TIFF* tif, Diagnostics& sink, int fd, uint64_t fileSize,
         later = std::async(std::launch::async, [&] {
             Diagnostics ownSink;
             TiffHandle own = openPreadHandle(fd, fileSize, "output", ownSink, false);
-            checkStrips(own.get(), ownSink, pages, directories, strips, split, strips.size());
+            checkStrips(own.get(), ownSink, fd, pages, directories, strips, split, strips.size());
         });
     }
     try {
-        checkStrips(tif, sink, pages, directories, strips, 0, split);
+        checkStrips(tif, sink, fd, pages, directories, strips, 0, split);
     } catch (...) {
         if (later.valid())
             later.wait();

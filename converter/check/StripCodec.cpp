@@ -169,7 +169,12 @@ void clearRowPadding(uint8_t* pixels, const StripFormat& format, uint32_t rows)
 
 uint32_t checksumOf(const uint8_t* data, uint64_t size)
 {
-    return libdeflate_crc32(0, data, size_t(size));
+    return checksumContinued(0, data, size);
+}
+
+uint32_t checksumContinued(uint32_t before, const uint8_t* data, uint64_t size)
+{
+    return libdeflate_crc32(before, data, size_t(size));
 }
 
 EncodedStrip storeUncompressed(std::shared_ptr<const uint8_t[]> samples, uint64_t size)

@@ -58,5 +58,7 @@ EncodedStrip encodeJpegPageStrip(
     const StripFormat& format, const uint8_t* pixels, uint32_t rows, JpegPageTables& page, bool first);
 
 uint32_t checksumOf(const uint8_t* data, uint64_t size);
+// The checksum of bytes that follow those whose checksum is `before`: pieces give the whole's.
+uint32_t checksumContinued(uint32_t before, const uint8_t* data, uint64_t size);
 
 } // namespace nconvert

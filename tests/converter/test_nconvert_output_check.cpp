@@ -112,17 +112,20 @@ protected:
         return writer.pages();
     }
 
-    void flipByteOfStrip(uint32_t page, uint32_t strip)
+    // Flips a bit of the strip's eighth byte, or of its last one.
+    void flipByteOfStrip(uint32_t page, uint32_t strip, bool last = false)
     {
         TIFF* tif = TIFFOpen(m_path.c_str(), "r");
         ASSERT_NE(tif, nullptr);
         ASSERT_TRUE(TIFFSetDirectory(tif, tdir_t(page)));
         const uint64_t offset = TIFFGetStrileOffset(tif, strip);
+        const uint64_t size = TIFFGetStrileByteCount(tif, strip);
         TIFFClose(tif);
+        const off_t at = off_t(offset + (last ? size - 1 : 7));
         uint8_t byte = 0;
-        ASSERT_EQ(pread(m_fd, &byte, 1, off_t(offset + 7)), 1);
+        ASSERT_EQ(pread(m_fd, &byte, 1, at), 1);
         byte ^= 0x01;
-        ASSERT_EQ(pwrite(m_fd, &byte, 1, off_t(offset + 7)), 1);
+        ASSERT_EQ(pwrite(m_fd, &byte, 1, at), 1);
     }
 
     std::string m_folder;
@@ -171,19 +174,24 @@ TEST_F(TiledOutput, AChangedByteIsFoundInEitherPartOfALargeFile)
         for (const uint64_t size : page.stripSizes)
             bytes += size;
     ASSERT_GT(bytes, 4ULL << 20); // large enough to be read back in two parts
+    ASSERT_GT(written.back().stripSizes.back(), 1ULL << 20); // and in several pieces a strip
     EXPECT_NO_THROW(verifyOutput(m_fd, written));
     const uint32_t lastStrip = uint32_t(written.back().stripSizes.size() - 1);
-    for (const auto& [page, strip] : { std::pair<uint32_t, uint32_t> { 0, 0 }, { 3, lastStrip } }) {
-        flipByteOfStrip(page, strip);
-        try {
-            verifyOutput(m_fd, written);
-            ADD_FAILURE() << "page " << page << " strip " << strip << ": the change was not seen";
-        } catch (const Failure& failure) {
-            EXPECT_NE(std::string(failure.what()).find("page " + std::to_string(page + 1)), std::string::npos)
-                << failure.what();
+    for (const bool last : { false, true }) {
+        for (const auto& [page, strip] : { std::pair<uint32_t, uint32_t> { 0, 0 }, { 3, lastStrip } }) {
+            flipByteOfStrip(page, strip, last);
+            try {
+                verifyOutput(m_fd, written);
+                ADD_FAILURE() << "page " << page << " strip " << strip << (last ? " last byte" : "")
+                              << ": the change was not seen";
+            } catch (const Failure& failure) {
+                EXPECT_NE(
+                    std::string(failure.what()).find("page " + std::to_string(page + 1)), std::string::npos)
+                    << failure.what();
+            }
+            flipByteOfStrip(page, strip, last); // back as written
+            EXPECT_NO_THROW(verifyOutput(m_fd, written));
         }
-        flipByteOfStrip(page, strip); // back as written
-        EXPECT_NO_THROW(verifyOutput(m_fd, written));
     }
 }
 
