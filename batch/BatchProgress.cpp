@@ -1,7 +1,8 @@
 #include "batch/BatchProgress.h"
 
 #include "batch/BatchReport.h"
-#include "engine/save/NotSavedList.h"
+#include "engine/place/NotSavedList.h"
+#include "engine/place/OutcomeWords.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -79,32 +80,39 @@ void BatchProgress::begin(int files, qint64 bytes, int alreadyDone)
     }
 }
 
-void BatchProgress::fileDone(const RowSaveOutcome& outcome)
+void BatchProgress::fileDone(const PlaceOutcome& outcome)
 {
     ++m_done;
-    const SaveStatus status = outcome.status == SaveStatus::NotReduced ? SaveStatus::Failed : outcome.status;
+    const PlaceStatus status
+        = outcome.status == PlaceStatus::NotReduced ? PlaceStatus::Failed : outcome.status;
     ++m_counts[int(status)];
-    if (status != SaveStatus::Saved && status != SaveStatus::Replaced) {
+    if (status != PlaceStatus::Saved && status != PlaceStatus::Replaced) {
         m_notSaved.append(outcome);
         m_notSaved.last().status = status;
     }
-    m_bytesIn += qMax<qint64>(outcome.bytesBefore, 0);
-    if (status == SaveStatus::Saved || status == SaveStatus::Replaced)
-        m_bytesOut += qMax<qint64>(outcome.bytesAfter, 0);
+    m_bytesDone += qMax<qint64>(outcome.bytesBefore, 0);
+    // The totals compare the same files on both sides: those saved.
+    if (isSavedStatus(status) && outcome.bytesBefore >= 0 && outcome.bytesAfter >= 0) {
+        m_bytesIn += outcome.bytesBefore;
+        m_bytesOut += outcome.bytesAfter;
+    }
     // On a terminal only failures get a line of their own, above the bar.
     const bool ownLine
-        = m_style == ProgressStyle::Lines || (m_style == ProgressStyle::Bar && status == SaveStatus::Failed);
+        = m_style == ProgressStyle::Lines || (m_style == ProgressStyle::Bar && status == PlaceStatus::Failed);
     if (!ownLine)
         return;
-    QString line
-        = QStringLiteral("[%1/%2] %3 %4").arg(m_done).arg(m_files).arg(statusText(status), outcome.inputPath);
+    QString line = QStringLiteral("[%1/%2] %3 %4")
+                       .arg(m_done)
+                       .arg(m_files)
+                       .arg(OutcomeWords::statusWord(status), outcome.inputPath);
     if (outcome.bytesAfter >= 0)
         line
             += QStringLiteral(" (%1 -> %2)").arg(sizeText(outcome.bytesBefore), sizeText(outcome.bytesAfter));
-    if ((status == SaveStatus::Saved || status == SaveStatus::Replaced) && !outcome.destination.isEmpty())
+    if ((status == PlaceStatus::Saved || status == PlaceStatus::Replaced) && !outcome.destination.isEmpty())
         line += QStringLiteral(" -> ") + outcome.destination;
-    if (!outcome.reason.isEmpty())
-        line += QStringLiteral(": ") + QString(outcome.reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString reason = OutcomeWords::reasonText(outcome);
+    if (!reason.isEmpty())
+        line += QStringLiteral(": ") + QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (m_style == ProgressStyle::Bar)
         print(m_out, QStringLiteral("\r\x1b[K"));
     print(m_out, line + QLatin1Char('\n'));
@@ -125,14 +133,14 @@ void BatchProgress::end(bool stopped)
     print(m_out,
         QStringLiteral(
             "velmora-batch: %1%2 saved, %3 replaced, %4 kept-larger, %5 skipped-exists, %6 skipped, "
-            "%7 failed; in %8, out %9, %10\n")
+            "%7 failed; saved files in %8, out %9, %10\n")
             .arg(stopped ? QStringLiteral("stopped; ") : QString())
-            .arg(m_counts[int(SaveStatus::Saved)])
-            .arg(m_counts[int(SaveStatus::Replaced)])
-            .arg(m_counts[int(SaveStatus::KeptLarger)])
-            .arg(m_counts[int(SaveStatus::SkippedExisting)])
-            .arg(m_counts[int(SaveStatus::Skipped)])
-            .arg(m_counts[int(SaveStatus::Failed)])
+            .arg(m_counts[int(PlaceStatus::Saved)])
+            .arg(m_counts[int(PlaceStatus::Replaced)])
+            .arg(m_counts[int(PlaceStatus::KeptLarger)])
+            .arg(m_counts[int(PlaceStatus::SkippedExisting)])
+            .arg(m_counts[int(PlaceStatus::Skipped)])
+            .arg(m_counts[int(PlaceStatus::Failed)])
             .arg(sizeText(m_bytesIn), sizeText(m_bytesOut), durationText(seconds)));
     if (!m_notSaved.isEmpty())
         print(m_out,
@@ -143,7 +151,7 @@ void BatchProgress::end(bool stopped)
 QString BatchProgress::barLine() const
 {
     const double seconds = qMax<qint64>(m_clock.elapsed(), 1) / 1000.0;
-    const double share = m_bytesTotal > 0 ? double(m_bytesIn) / double(m_bytesTotal)
+    const double share = m_bytesTotal > 0 ? double(m_bytesDone) / double(m_bytesTotal)
                                           : (m_files > 0 ? double(m_done) / m_files : 1.0);
     const int filled = qBound(0, int(share * kBarCells), kBarCells);
     QString line = QLatin1Char('[') + QString(filled, QLatin1Char('#'))
@@ -153,8 +161,8 @@ QString BatchProgress::barLine() const
               .arg(m_files)
               .arg(sizeText(m_bytesIn), sizeText(m_bytesOut))
               .arg(m_done / seconds, 0, 'f', 1)
-              .arg(sizeText(qint64(m_bytesIn / seconds)));
-    if (m_bytesIn > 0 && m_done < m_files)
+              .arg(sizeText(qint64(m_bytesDone / seconds)));
+    if (m_bytesDone > 0 && m_done < m_files)
         line += QStringLiteral("  left %1").arg(durationText(qint64(seconds * (1.0 - share) / share)));
     return line;
 }

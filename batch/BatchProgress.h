@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/save/SaveReport.h"
+#include "engine/place/SaveReport.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -26,7 +26,7 @@ public:
     static ProgressStyle styleForOutput(bool quiet, int fd);
 
     void begin(int files, qint64 bytes, int alreadyDone);
-    void fileDone(const RowSaveOutcome& outcome);
+    void fileDone(const PlaceOutcome& outcome);
     // Ends with the counts, then every file not saved, grouped by reason (20
     // names a group at most, then `fullListNote` after "and N more").
     void end(bool stopped);
@@ -44,10 +44,11 @@ private:
     int m_files = 0;
     int m_done = 0;
     qint64 m_bytesTotal = 0;
-    qint64 m_bytesIn = 0;
-    qint64 m_bytesOut = 0;
-    int m_counts[int(SaveStatus::Failed) + 1] = {}; // by status; nothing saved counts as failed
-    QList<RowSaveOutcome> m_notSaved;
+    qint64 m_bytesDone = 0; // the inputs of the files done, for the bar
+    qint64 m_bytesIn = 0; // the saved files, before
+    qint64 m_bytesOut = 0; // the saved files, after
+    int m_counts[int(PlaceStatus::Failed) + 1] = {}; // by status; nothing saved counts as failed
+    QList<PlaceOutcome> m_notSaved;
     QString m_fullListNote;
 };
 

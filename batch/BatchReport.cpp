@@ -1,6 +1,7 @@
 #include "batch/BatchReport.h"
 
 #include "batch/CsvText.h"
+#include "engine/place/OutcomeWords.h"
 #include "fs/RawFileIo.h"
 
 #include <QFile>
@@ -26,32 +27,13 @@ QString systemText()
 
 } // namespace
 
-QString statusText(SaveStatus status)
-{
-    switch (status) {
-    case SaveStatus::Saved:
-        return QStringLiteral("saved");
-    case SaveStatus::Replaced:
-        return QStringLiteral("replaced");
-    case SaveStatus::KeptLarger:
-        return QStringLiteral("kept-larger");
-    case SaveStatus::SkippedExisting:
-        return QStringLiteral("skipped-exists");
-    case SaveStatus::Skipped:
-        return QStringLiteral("skipped");
-    case SaveStatus::NotReduced:
-    case SaveStatus::Failed:
-        break;
-    }
-    return QStringLiteral("failed");
-}
-
 bool isDoneStatus(const QString& text)
 {
     // A skipped or failed file is tried again: the file in the way may be gone
     // by then, and a failure may have been passing (a full disk).
-    return text == statusText(SaveStatus::Saved) || text == statusText(SaveStatus::Replaced)
-        || text == statusText(SaveStatus::KeptLarger);
+    return text == OutcomeWords::statusWord(PlaceStatus::Saved)
+        || text == OutcomeWords::statusWord(PlaceStatus::Replaced)
+        || text == OutcomeWords::statusWord(PlaceStatus::KeptLarger);
 }
 
 BatchReport::~BatchReport()
@@ -142,14 +124,14 @@ bool BatchReport::open(const QString& path, QString& error)
     return true;
 }
 
-bool BatchReport::append(const RowSaveOutcome& outcome)
+bool BatchReport::append(const PlaceOutcome& outcome)
 {
     if (m_fd < 0)
         return true;
     // One write per row: with O_APPEND a row is never split by another writer.
     return writeAllBytes(m_fd,
         CsvText::record({ outcome.inputPath, sizeField(outcome.bytesBefore), sizeField(outcome.bytesAfter),
-            statusText(outcome.status), outcome.reason }));
+            OutcomeWords::statusWord(outcome.status), OutcomeWords::reasonText(outcome) }));
 }
 
 void BatchReport::dropWithoutWriting()

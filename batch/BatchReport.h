@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/save/SaveReport.h"
+#include "engine/place/SaveReport.h"
 
 #include <QSet>
 #include <QString>
@@ -27,7 +27,7 @@ public:
     const QSet<QString>& donePaths() const { return m_done; }
 
     // False when the row could not be written.
-    bool append(const RowSaveOutcome& outcome);
+    bool append(const PlaceOutcome& outcome);
     // Flushes everything to disk.
     void close();
 
@@ -43,8 +43,5 @@ private:
     qsizetype m_completeBytes = -1; // where the last complete row of an existing report ends
 };
 
-// The report's word for a status: "saved", "replaced", "kept-larger",
-// "skipped-exists", "skipped", "failed" (a file with nothing to save failed too).
-QString statusText(SaveStatus status);
 // A file with this status needs no further run (a later run skips it).
 bool isDoneStatus(const QString& text);

@@ -2,24 +2,20 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/InputList.h"
+#include "engine/place/PlaceJob.h"
 #include "engine/run/Reduction.h"
-#include "engine/save/SaveReport.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <optional>
 
 class BatchProgress;
 class BatchReport;
 
-// The command line's run as wiring over the one Reduction (up to --jobs
-// converters at once): each file that ends goes through one save-placement
-// call (planOne and carryOut, as the window's save: write beside, flush,
-// rename; never over a file that is not the original being replaced), then
-// into the report and the progress. A new file that would not be smaller than
-// its original is kept out, written, or replaced by a copy of the original, as
-// BatchOptions::largerResult says.
+// The command line's run as wiring: the options become one placement policy; each input is admitted
+// by the engine before its converter starts (Reduction, up to --jobs converters at once); each file
+// that converts goes to the one PlaceJob (planned and written on the thread pool, up to --jobs at
+// once, as the window's save writes); every outcome goes to the report and the progress.
 class BatchRunner : public QObject {
     Q_OBJECT
 public:
@@ -39,18 +35,20 @@ signals:
     void finished(int exitCode);
 
 private:
-    std::optional<QString> refusal(const ResultRow& row);
-    void fileFinished(const ResultRow& row);
-    RowSaveOutcome placed(const ResultRow& row) const;
-    void record(const RowSaveOutcome& outcome);
+    std::optional<QString> admission(int index);
+    void fileFinished(int index, const ResultRow& row);
+    void record(const PlaceOutcome& outcome);
+    void conversionsDone();
     void runFinished();
 
     BatchOptions m_options;
+    PlacementPolicy m_policy;
     InputList m_inputs;
+    QList<std::optional<PlaceOutcome>> m_refusals; // by input: the engine's refusal before converting
     BatchReport& m_report;
     BatchProgress& m_progress;
     Reduction m_reduction;
-    QHash<QString, RowSaveOutcome> m_refused; // the outcome of each file left unconverted
+    PlaceJob m_placing;
     int m_failed = 0;
     int m_stopSignal = 0;
     bool m_reportBroken = false;

@@ -1,18 +1,18 @@
 #include "batch/DryRun.h"
 
-#include "batch/BatchReport.h"
-#include "batch/Refusal.h"
-#include "engine/run/FileSize.h"
+#include "engine/place/OutcomeWords.h"
 
 QString dryRunListing(const InputList& inputs, const BatchOptions& options)
 {
+    const PlacementPolicy policy = placementPolicy(options);
     QString listing;
-    for (const QString& path : inputs.paths) {
-        const std::optional<Refusal> refused = refusalOf(inputs, options, path, fileSizeBytes(path));
-        if (refused)
-            listing += QStringLiteral("%1: %2 %3\n").arg(path, statusText(refused->status), refused->reason);
+    for (const PlaceTask& task : inputs.tasks) {
+        if (const std::optional<PlaceOutcome> refused = admit(task, policy))
+            listing += QStringLiteral("%1: %2 %3\n")
+                           .arg(task.input, OutcomeWords::statusWord(refused->status),
+                               OutcomeWords::reasonText(*refused));
         else
-            listing += QStringLiteral("%1 -> %2\n").arg(path, inputs.destinations.value(path));
+            listing += QStringLiteral("%1 -> %2\n").arg(task.input, task.destination);
     }
     return listing;
 }

@@ -1,15 +1,12 @@
 #include "batch/InputList.h"
 
-#include "engine/save/SaveRules.h"
 #include "fs/FolderWalk.h"
 #include "fs/NameBytes.h"
 #include "fs/PathHelpers.h"
-#include "fs/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <sys/stat.h>
 
@@ -38,6 +35,7 @@ class Collector {
 public:
     explicit Collector(const BatchOptions& options)
         : m_options(options)
+        , m_policy(placementPolicy(options))
     {
         if (options.placement == Placement::Into) {
             m_intoFolder = absoluteClean(options.intoFolder);
@@ -55,7 +53,7 @@ public:
         }
         struct stat info;
         if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-            addProblem(path, QStringLiteral("no such file or folder"));
+            addProblem(path, PlaceReason::NoSuchPath);
             return;
         }
         if (S_ISDIR(info.st_mode))
@@ -63,7 +61,7 @@ public:
         else if (S_ISREG(info.st_mode))
             addFile(path, folderPart(path), info.st_size);
         else
-            addProblem(path, QStringLiteral("not a regular file"));
+            addProblem(path, PlaceReason::NotRegularFile);
     }
 
     InputList take() { return std::move(m_list); }
@@ -74,19 +72,10 @@ private:
     {
         struct stat info;
         if (::stat(raw.constData(), &info) != 0)
-            addProblem(path, QStringLiteral("no such file or folder"));
+            addProblem(path, PlaceReason::NoSuchPath);
         else
-            addProblem(path, S_ISDIR(info.st_mode) ? undecodableFolderReason() : undecodableFileReason());
-    }
-
-    static QString undecodableFileReason()
-    {
-        return QStringLiteral("the name is not valid UTF-8; rename the file to reduce it");
-    }
-
-    static QString undecodableFolderReason()
-    {
-        return QStringLiteral("the folder name is not valid UTF-8; its files were not reduced");
+            addProblem(
+                path, S_ISDIR(info.st_mode) ? PlaceReason::UndecodableFolder : PlaceReason::UndecodableName);
     }
 
     // The command line's walk: depth first, names sorted, a report row for each folder whose name is
@@ -102,12 +91,11 @@ private:
             return !intoFolder;
         };
         walk.unreadable = [this](const QString& path, int errorNumber) {
-            addProblem(withoutSlash(path),
-                QStringLiteral("cannot read the folder: ") + systemErrorText(errorNumber).toLower());
+            addProblem(withoutSlash(path), PlaceReason::FolderUnreadable, errorNumber);
             return Unreadable::Keep;
         };
         walk.undecodableFolder = [this](const QString& parent, const QByteArray& name) {
-            addProblem(parent + displayName(name), undecodableFolderReason());
+            addProblem(parent + displayName(name), PlaceReason::UndecodableFolder);
         };
         walk.files = [this, &root](const QString& path, const QList<QByteArray>& names) {
             addFolderFiles(withoutSlash(path), root, names);
@@ -138,7 +126,7 @@ private:
                 continue;
             const QString path = cleanPath(folder + QLatin1Char('/') + text);
             if (!nameSurvivesDecoding(name))
-                addProblem(path, undecodableFileReason());
+                addProblem(path, PlaceReason::UndecodableName);
             else
                 addFile(path, root, info.st_size);
         }
@@ -150,28 +138,12 @@ private:
         return dot > 0 && m_options.extensions.contains(name.mid(dot + 1).toLower());
     }
 
-    QString destinationFor(const QString& path, const QString& root) const
-    {
-        switch (m_options.placement) {
-        case Placement::Beside:
-            return SaveRules::destinationPath(
-                path, { SaveDestination::OriginalFolder, SaveNaming::Reduced, QString() });
-        case Placement::Into:
-            return SaveRules::mirroredPath(path, root, m_intoFolder);
-        case Placement::Replace:
-            break;
-        }
-        // A symbolic link is replaced by way of the file it names, so the link stays.
-        const QString target = QFileInfo(path).canonicalFilePath();
-        return target.isEmpty() ? path : target;
-    }
-
     void addFile(const QString& path, const QString& root, qint64 bytes)
     {
         if (m_seen.contains(path))
             return;
         m_seen.insert(path);
-        const QString destination = destinationFor(path, root);
+        const QString destination = m_policy.destinationFor(path, root);
         if (m_options.placement == Placement::Into) {
             const auto taken = m_destinations.constFind(destination);
             if (taken != m_destinations.constEnd() && m_list.error.isEmpty())
@@ -179,21 +151,27 @@ private:
                                    .arg(taken.value(), path, destination);
             m_destinations.insert(destination, path);
         }
-        m_list.paths << path;
-        m_list.destinations.insert(path, destination);
-        m_list.bytes.insert(path, bytes);
+        PlaceTask task;
+        task.input = path;
+        task.destination = destination;
+        task.bytesSeen = bytes;
+        m_list.tasks << task;
     }
 
-    void addProblem(const QString& path, const QString& problem)
+    void addProblem(const QString& path, PlaceReason problem, qint64 code = 0)
     {
         if (m_seen.contains(path))
             return;
         m_seen.insert(path);
-        m_list.paths << path;
-        m_list.problems.insert(path, problem);
+        PlaceTask task;
+        task.input = path;
+        task.problem = problem;
+        task.problemCode = code;
+        m_list.tasks << task;
     }
 
     const BatchOptions& m_options;
+    const PlacementPolicy m_policy;
     QString m_intoFolder;
     FileId m_intoId;
     QSet<QString> m_seen;
@@ -208,21 +186,65 @@ QString absoluteClean(const QString& path)
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
 }
 
+PlacementPolicy placementPolicy(const BatchOptions& options)
+{
+    PlacementPolicy policy;
+    policy.naming = SaveNaming::Reduced;
+    policy.existing = ExistingFiles::Skip;
+    policy.keepTimes = options.keepTimes;
+    switch (options.largerResult) {
+    case LargerResult::KeepOut:
+        policy.larger = LargerResults::KeepOut;
+        break;
+    case LargerResult::Write:
+        policy.larger = LargerResults::Write;
+        break;
+    case LargerResult::CopyOriginal:
+        policy.larger = LargerResults::CopyOriginal;
+        break;
+    }
+    switch (options.placement) {
+    case Placement::Beside:
+        policy.destination = SaveDestination::OriginalFolder;
+        policy.mayReplaceOriginals = false;
+        break;
+    case Placement::Into:
+        policy.destination = SaveDestination::MirroredUnder;
+        policy.outputFolder = absoluteClean(options.intoFolder);
+        policy.naming = SaveNaming::KeepName;
+        policy.mayReplaceOriginals = false;
+        break;
+    case Placement::Replace:
+        policy.destination = SaveDestination::OverOriginal;
+        policy.mayReplaceOriginals = true;
+        break;
+    }
+    return policy;
+}
+
 qint64 InputList::totalBytes() const
 {
     qint64 total = 0;
-    for (const QString& path : paths)
-        total += qMax<qint64>(bytes.value(path, -1), 0);
+    for (const PlaceTask& task : tasks)
+        total += qMax<qint64>(task.bytesSeen, 0);
     return total;
+}
+
+QStringList InputList::paths() const
+{
+    QStringList inputs;
+    for (const PlaceTask& task : tasks)
+        inputs << task.input;
+    return inputs;
 }
 
 InputList InputList::without(const QSet<QString>& done, int& left) const
 {
     InputList rest = *this;
-    rest.paths.clear();
-    for (const QString& path : paths) {
-        if (!done.contains(path))
-            rest.paths << path;
+    rest.tasks.clear();
+    for (const PlaceTask& task : tasks) {
+        if (!done.contains(task.input))
+            rest.tasks << task;
         else
             ++left;
     }

@@ -1,25 +1,26 @@
 #pragma once
 
 #include "batch/BatchOptions.h"
+#include "engine/place/Admission.h"
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 // The inputs of a run, in the order found, and what the run needs to know of each.
 struct InputList {
-    QStringList paths; // each input once: absolute and clean, the paths the report names
-    QHash<QString, QString> destinations; // where the result of each input that can be converted goes
-    QHash<QString, QString> problems; // inputs that cannot be converted at all, with the reason
-    QHash<QString, qint64> bytes; // the sizes seen during the scan
+    QList<PlaceTask> tasks; // each input once, with its destination or the problem found with it
     QString error; // a reason the run cannot start (two inputs with one destination)
     bool intoFolderPassed = false; // a walk met the --into folder and left it out
 
     qint64 totalBytes() const;
+    QStringList paths() const;
     // The list without the inputs in `done`; `left` receives how many were left out.
     InputList without(const QSet<QString>& done, int& left) const;
 };
+
+// The placement rules the options ask for: beside, --into or --replace, larger results and keep times.
+PlacementPolicy placementPolicy(const BatchOptions& options);
 
 // The files named by the PATHs and found in their folders (with subfolders;
 // symbolic links to folders are not followed), each with its destination by

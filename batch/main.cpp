@@ -84,7 +84,7 @@ int main(int argc, char* argv[])
     const InputList inputs = collectInputs(options);
     if (!inputs.error.isEmpty())
         return cannotStart(inputs.error);
-    if (inputs.paths.isEmpty() && inputs.intoFolderPassed)
+    if (inputs.tasks.isEmpty() && inputs.intoFolderPassed)
         noteIntoFolderOnly(options);
     if (options.dryRun)
         return dryRun(options, inputs);

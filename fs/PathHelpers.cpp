@@ -33,6 +33,12 @@ bool isRegularFile(const QString& path)
     return statPath(path, info) && S_ISREG(info.st_mode);
 }
 
+bool pathIsTaken(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
 bool folderExists(const QString& path)
 {
     struct stat info;

@@ -7,6 +7,8 @@ bool fileExists(const QString& path);
 // True only for an existing regular file (symbolic links followed); never opens it, so a named
 // pipe cannot block. A path holding "*" or "?" gives false.
 bool isRegularFile(const QString& path);
+// True when anything at all is at the path, a dangling symbolic link too (the link itself is looked at).
+bool pathIsTaken(const QString& path);
 // True for an existing folder; a trailing "/" is allowed.
 bool folderExists(const QString& path);
 // Everything up to and including the last "/" (empty when there is none).

@@ -109,10 +109,12 @@ std::optional<QString> Reduction::earlierName(const ResultRow& row)
 bool Reduction::admitted(int index, ResultRow& row)
 {
     std::optional<QString> refusal;
-    if (const std::optional<QString> first = earlierName(row))
+    if (const std::optional<QString> first = earlierName(row)) {
+        row.earlierName = *first;
         refusal = QStringLiteral("the same file as %1").arg(*first);
-    else if (m_admission)
-        refusal = m_admission(row);
+    } else if (m_admission) {
+        refusal = m_admission(index, row);
+    }
     if (!refusal)
         return true;
     row.state = RowState::Skipped;

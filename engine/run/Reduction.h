@@ -30,7 +30,7 @@ class Reduction : public QObject {
 public:
     // Asked before a file's converter starts: a reason to leave the file
     // unconverted (its row ends as Skipped), or nothing to convert it.
-    using Admission = std::function<std::optional<QString>(const ResultRow& row)>;
+    using Admission = std::function<std::optional<QString>(int index, const ResultRow& row)>;
 
     // `ticks` drives the wait counter (a 100 ms timer when none is given).
     explicit Reduction(int maxConverters = 1, TickSource* ticks = nullptr, QObject* parent = nullptr);

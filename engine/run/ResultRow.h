@@ -28,6 +28,7 @@ struct ResultRow {
     qint64 bytesAfter = -1;
     int exitCode = 0; // the converter's exit code; -1 when it ended abnormally
     QString failureReason; // the converter's one-line reason when nothing was written
+    QString earlierName; // Skipped as a second name of one file: the name the run took it by
     // Method 9: the encoding each page got, "G4, G4, LZW+predictor" (see encodingSummary)
     QString encodings;
     // The input as it was when its converter started: a save goes ahead only

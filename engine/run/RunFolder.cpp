@@ -2,6 +2,7 @@
 
 #include "engine/run/ReducedName.h"
 #include "fs/FolderWalk.h"
+#include "fs/PathHelpers.h"
 #include "fs/RawFileIo.h"
 #include "fs/SystemError.h"
 #include "platform/AppError.h"
@@ -23,12 +24,6 @@ const char* const kConverterName = "nconvert";
 // A folder without a lock file younger than this may be one that another copy
 // of the program is just creating.
 constexpr qint64 kUnlockedGraceSeconds = 60;
-
-bool pathIsTaken(const QString& path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
 
 std::unique_ptr<QLockFile> lockFor(const QString& folder)
 {

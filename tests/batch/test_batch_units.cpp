@@ -4,10 +4,11 @@
 #include "batch/BatchProgress.h"
 #include "batch/BatchReport.h"
 #include "batch/CsvText.h"
+#include "engine/place/OutcomeWords.h"
+#include "engine/place/PlacementPolicy.h"
 #include "engine/run/ConverterJob.h"
 #include "engine/run/EncodingSummary.h"
 #include "engine/run/MethodTable.h"
-#include "engine/save/SaveRules.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,11 +141,11 @@ TEST(BatchUnits, ReportResumesFromDoneRowsAndDropsARowCutShort)
     QString error;
     ASSERT_TRUE(report.open(path, error)) << error.toStdString();
     EXPECT_EQ(report.donePaths(), QSet<QString>({ "/a/saved.tif", "/a/kept,1.tif" }));
-    RowSaveOutcome replaced;
+    PlaceOutcome replaced;
     replaced.inputPath = "/a/new.tif";
     replaced.bytesBefore = 7;
     replaced.bytesAfter = 3;
-    replaced.status = SaveStatus::Replaced;
+    replaced.status = PlaceStatus::Replaced;
     ASSERT_TRUE(report.append(replaced));
     report.close();
 
@@ -178,12 +179,12 @@ TEST(BatchUnits, ASecondOpenOfALockedReportIsRefusedAndChangesNothing)
 
 TEST(BatchUnits, ReportWordsForTheOneStatusType)
 {
-    EXPECT_EQ(statusText(SaveStatus::Saved), "saved");
-    EXPECT_EQ(statusText(SaveStatus::Replaced), "replaced");
-    EXPECT_EQ(statusText(SaveStatus::KeptLarger), "kept-larger");
-    EXPECT_EQ(statusText(SaveStatus::SkippedExisting), "skipped-exists");
-    EXPECT_EQ(statusText(SaveStatus::Failed), "failed");
-    EXPECT_EQ(statusText(SaveStatus::NotReduced), "failed")
+    EXPECT_EQ(OutcomeWords::statusWord(PlaceStatus::Saved), "saved");
+    EXPECT_EQ(OutcomeWords::statusWord(PlaceStatus::Replaced), "replaced");
+    EXPECT_EQ(OutcomeWords::statusWord(PlaceStatus::KeptLarger), "kept-larger");
+    EXPECT_EQ(OutcomeWords::statusWord(PlaceStatus::SkippedExisting), "skipped-exists");
+    EXPECT_EQ(OutcomeWords::statusWord(PlaceStatus::Failed), "failed");
+    EXPECT_EQ(OutcomeWords::statusWord(PlaceStatus::NotReduced), "failed")
         << "nothing to save is a failure on the command line";
     EXPECT_TRUE(isDoneStatus("kept-larger"));
     EXPECT_FALSE(isDoneStatus("skipped-exists"));

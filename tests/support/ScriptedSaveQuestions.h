@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/save/SaveQuestions.h"
+#include "engine/place/SaveQuestions.h"
 
 #include <QList>
 #include <QQueue>

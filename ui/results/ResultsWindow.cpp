@@ -182,9 +182,10 @@ void ResultsWindow::showRow(int index)
     showSummary();
 }
 
-SaveOptions ResultsWindow::saveOptions() const
+PlacementPolicy ResultsWindow::savePolicy() const
 {
-    SaveOptions options;
+    // The window asks about larger results and files in the way (Ask is the policy's default).
+    PlacementPolicy options;
     options.destination = m_ui.saveBesideOriginalOption->isChecked() ? SaveDestination::OriginalFolder
                                                                      : SaveDestination::ChosenFolder;
     options.naming = m_ui.sameNameOption->isChecked() ? SaveNaming::KeepName : SaveNaming::Reduced;

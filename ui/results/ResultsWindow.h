@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/place/PlacementPolicy.h"
+#include "engine/place/SaveReport.h"
 #include "engine/run/ResultRow.h"
-#include "engine/save/SaveReport.h"
-#include "engine/save/SaveRules.h"
 #include "ui/results/ResultsWindowWidgets.h"
 
 #include <QList>
@@ -47,7 +47,7 @@ public:
 
     // The rows shown: the run's own list, empty when there is none.
     const QList<ResultRow>& rows() const;
-    SaveOptions saveOptions() const;
+    PlacementPolicy savePolicy() const;
     // A save has started and not yet ended; "Save Results" and "< Back" wait.
     bool isSaving() const { return m_saveJob != nullptr; }
     const ResultsWindowWidgets& widgets() const { return m_ui; }

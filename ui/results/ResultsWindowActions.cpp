@@ -1,7 +1,8 @@
 #include "engine/LegacyNames.h"
+#include "engine/place/OutcomeWords.h"
+#include "engine/place/SaveJob.h"
+#include "engine/place/SavedFolder.h"
 #include "engine/run/RunFolder.h"
-#include "engine/save/SaveJob.h"
-#include "engine/save/SavedFolder.h"
 #include "engine/settings/AppSettings.h"
 #include "fs/PathHelpers.h"
 #include "platform/Dialogs.h"
@@ -12,8 +13,11 @@
 #include "ui/results/ResultsWindow.h"
 
 #include <QCloseEvent>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 
 // The results window's buttons and its closing: saving, browsing for the
 // output folder, going back and ending the program.
@@ -33,7 +37,7 @@ void ResultsWindow::saveResultsClicked()
         return; // the button is disabled while a save runs
     ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::saveResultsLocation));
     m_saveQuestions = std::make_shared<DialogSaveQuestions>(m_services.dialogs, this, m_messageTitle);
-    m_saveJob = new SaveJob(rows(), saveOptions(), this);
+    m_saveJob = new SaveJob(rows(), savePolicy(), this);
     answerQuestionsWith(*m_saveJob, *m_saveQuestions);
     connect(m_saveJob, &SaveJob::finished, this, &ResultsWindow::saveFinished);
     setSaveRunning(true);
@@ -52,7 +56,7 @@ void ResultsWindow::saveFinished(const SaveReport& report)
     ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::saveResultsLocation));
     trap.step([&] {
         if (report.end == SaveReport::End::FolderMissing)
-            offerToCreateFolder(saveOptions().outputFolder);
+            offerToCreateFolder(savePolicy().outputFolder);
         else if (report.end == SaveReport::End::Written)
             m_services.dialogs.message(this, m_messageTitle, report.messageText());
     });
@@ -62,14 +66,26 @@ void ResultsWindow::saveFinished(const SaveReport& report)
 // The missing folder is named; Yes makes it and saves again, No (the default) leaves it to the user.
 void ResultsWindow::offerToCreateFolder(const QString& folder)
 {
-    if (!m_services.dialogs.askYesNoDefaultNo(this, m_messageTitle, SaveRules::missingFolderQuestion(folder)))
+    const QString question = QStringLiteral("Folder does not exist. Please select another folder.\n\n%1\n\n"
+                                            "Create this folder and save into it?")
+                                 .arg(folder);
+    if (!m_services.dialogs.askYesNoDefaultNo(this, m_messageTitle, question))
         return;
-    const QString problem = SaveRules::createOutputFolder(folder);
-    if (!problem.isEmpty()) {
-        m_services.dialogs.message(this, m_messageTitle, problem);
-        return;
-    }
-    QMetaObject::invokeMethod(this, &ResultsWindow::saveResultsClicked, Qt::QueuedConnection);
+    // Made on the pool; the save starts again once the folder is there.
+    auto* making = new QFutureWatcher<int>(this);
+    connect(making, &QFutureWatcher<int>::finished, this, [this, making, folder] {
+        making->deleteLater();
+        const int error = making->result();
+        if (error == 0) {
+            saveResultsClicked();
+            return;
+        }
+        const QString reason
+            = error == ENOTDIR ? QStringLiteral("a file is in the way") : OutcomeWords::systemReason(error);
+        m_services.dialogs.message(
+            this, m_messageTitle, QStringLiteral("cannot create the folder %1: %2").arg(folder, reason));
+    });
+    making->setFuture(QtConcurrent::run([folder] { return SaveRules::createOutputFolder(folder); }));
 }
 
 void ResultsWindow::offerSavedFolder(const QString& folder)

@@ -417,7 +417,7 @@ private slots:
         for (const QString& input : inputs)
             writeFile(input, "original bytes");
         Reduction reduction;
-        reduction.setAdmission([](const ResultRow& row) -> std::optional<QString> {
+        reduction.setAdmission([](int, const ResultRow& row) -> std::optional<QString> {
             if (row.inputPath.endsWith(QStringLiteral("taken.tif")))
                 return QStringLiteral("its destination is taken");
             return std::nullopt;

@@ -184,8 +184,8 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text,
             QStringLiteral(
-                "Saved 0 of 2 files.\n\nNot saved:\nfailed: CCITT G4 needs a black-and-white image "
-                "(2 files):\n%1\n%2")
+                "Saved 0 of 2 files.\n\nNot saved:\nnot reduced: the conversion failed (2 files):\n"
+                "%1: CCITT G4 needs a black-and-white image\n%2: CCITT G4 needs a black-and-white image")
                 .arg(inputs.at(0), inputs.at(1)));
         QCOMPARE(QDir(temp.path()).entryList(QDir::Files).size(), 2); // the inputs only
     }
@@ -220,7 +220,8 @@ private slots:
         const auto questions = t.dialogs.shownOf(ScriptedDialogs::Kind::Question);
         QCOMPARE(questions.size(), 1);
         QCOMPARE(questions.first().text,
-            QStringLiteral("1 reduced file is larger than its original. Save it too?"));
+            QStringLiteral("1 reduced file is not smaller than its original:\n%1\n\nSave it too?")
+                .arg(input));
         QCOMPARE(questions.first().owner, &form);
         const QString saved = temp.filePath(QStringLiteral("out/packed-reduced.tif"));
         QCOMPARE(QFileInfo::exists(saved), yes);
@@ -229,8 +230,9 @@ private slots:
         QCOMPARE(messages.first().text,
             yes ? QStringLiteral("Saved 1 of 1 files.\n\nSaved larger than the original:\n%1 (+25 %)")
                       .arg(input)
-                : QStringLiteral("Saved 0 of 1 files.\n\nNot saved:\n%1: kept because larger than the "
-                                 "original (+25 %)")
+                : QStringLiteral(
+                    "Saved 0 of 1 files.\n\nNot saved:\nkept because not smaller than the original "
+                    "(1 file):\n%1: kept because larger than the original (+25 %)")
                       .arg(input));
     }
 

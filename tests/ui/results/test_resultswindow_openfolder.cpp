@@ -1,8 +1,8 @@
 // After a save has written files, "Open Saved Folder" opens their folder through the shell; a
 // folder the desktop could not open is said. Before a save, and for a new run, the button is hidden.
 
+#include "engine/place/SavedFolder.h"
 #include "engine/run/RunRows.h"
-#include "engine/save/SavedFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "ui/results/ResultsWindow.h"
@@ -40,9 +40,9 @@ bool save(ResultsWindow& form)
     return !ended.isEmpty() || ended.wait(30000);
 }
 
-RowSaveOutcome outcome(SaveStatus status, const QString& destination)
+PlaceOutcome outcome(PlaceStatus status, const QString& destination)
 {
-    RowSaveOutcome row;
+    PlaceOutcome row;
     row.status = status;
     row.destination = destination;
     return row;
@@ -57,23 +57,23 @@ private slots:
 
     void savedFolderIsWhereTheFirstFileWasWritten_data()
     {
-        QTest::addColumn<QList<RowSaveOutcome>>("rows");
+        QTest::addColumn<QList<PlaceOutcome>>("rows");
         QTest::addColumn<int>("end");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("saved") << QList<RowSaveOutcome> { outcome(SaveStatus::Failed, "/x/a.tif"),
-            outcome(SaveStatus::Saved, "/out/b-reduced.tif"), outcome(SaveStatus::Saved, "/other/c.tif") }
+        QTest::newRow("saved") << QList<PlaceOutcome> { outcome(PlaceStatus::Failed, "/x/a.tif"),
+            outcome(PlaceStatus::Saved, "/out/b-reduced.tif"), outcome(PlaceStatus::Saved, "/other/c.tif") }
                                << int(SaveReport::End::Written) << "/out";
-        QTest::newRow("replaced") << QList<RowSaveOutcome> { outcome(SaveStatus::Replaced, "/in/a.tif") }
+        QTest::newRow("replaced") << QList<PlaceOutcome> { outcome(PlaceStatus::Replaced, "/in/a.tif") }
                                   << int(SaveReport::End::Written) << "/in";
         QTest::newRow("nothing written")
-            << QList<RowSaveOutcome> { outcome(SaveStatus::SkippedExisting, "/out/a.tif") }
+            << QList<PlaceOutcome> { outcome(PlaceStatus::SkippedExisting, "/out/a.tif") }
             << int(SaveReport::End::Written) << QString();
-        QTest::newRow("declined") << QList<RowSaveOutcome> { outcome(SaveStatus::Saved, "/out/a.tif") }
+        QTest::newRow("declined") << QList<PlaceOutcome> { outcome(PlaceStatus::Saved, "/out/a.tif") }
                                   << int(SaveReport::End::Declined) << QString();
     }
     void savedFolderIsWhereTheFirstFileWasWritten()
     {
-        QFETCH(QList<RowSaveOutcome>, rows);
+        QFETCH(QList<PlaceOutcome>, rows);
         QFETCH(int, end);
         QFETCH(QString, folder);
         SaveReport report;

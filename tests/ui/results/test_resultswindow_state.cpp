@@ -3,6 +3,7 @@
 #include "engine/run/ResultRow.h"
 #include "engine/run/RunFolder.h"
 #include "engine/run/RunRows.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "ui/results/ResultsWindow.h"
 
@@ -185,7 +186,7 @@ private slots:
         writeFile(temp.filePath("scan.tif"));
         auto rows = showNewRun(form, nullptr);
         ResultRow first = row(temp.filePath("scan.tif"), reduced, true);
-        writeFile(first.inputPath); // the input as its converter read it
+        testfiles::writeFile(first.inputPath, "a larger original"); // the input as its converter read it
         first.inputIdentity = FileIdentity::of(first.inputPath);
         rows->append(first);
         form.widgets().outputFolderText->setText(temp.path());

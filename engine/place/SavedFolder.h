@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/save/SaveReport.h"
+#include "engine/place/SaveReport.h"
 
 #include <QString>
 

@@ -1,29 +1,29 @@
-#include "engine/save/SaveReport.h"
+#include "engine/place/SaveReport.h"
 
-#include "engine/save/NotSavedList.h"
+#include "engine/place/NotSavedList.h"
+#include "engine/place/OutcomeWords.h"
 
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr int kNamesPerGroup = 20;
 
-bool isSaved(SaveStatus status)
+bool isSaved(PlaceStatus status)
 {
     return isSavedStatus(status);
 }
 
-bool savedLarger(const RowSaveOutcome& row)
+bool savedLarger(const PlaceOutcome& row)
 {
     return isSaved(row.status) && row.bytesBefore > 0 && row.bytesAfter > row.bytesBefore;
 }
 
-QString numberedNote(const QList<RowSaveOutcome>& rows)
+QString numberedNote(const QList<PlaceOutcome>& rows)
 {
     QStringList lines;
-    for (const RowSaveOutcome& row : rows)
+    for (const PlaceOutcome& row : rows)
         if (row.numbered && isSaved(row.status))
             lines << QStringLiteral("%1 as %2").arg(row.inputPath, row.destination);
     if (lines.isEmpty())
@@ -34,20 +34,19 @@ QString numberedNote(const QList<RowSaveOutcome>& rows)
 }
 
 // "/scans/a.tif (+18 %)" for each row written larger than its original.
-QString largerNote(const QList<RowSaveOutcome>& rows)
+QString largerNote(const QList<PlaceOutcome>& rows)
 {
     QStringList lines;
     int more = 0;
-    for (const RowSaveOutcome& row : rows) {
+    for (const PlaceOutcome& row : rows) {
         if (!savedLarger(row))
             continue;
         if (lines.size() == kNamesPerGroup) {
             ++more;
             continue;
         }
-        const long growth
-            = std::lround(100.0 * double(row.bytesAfter - row.bytesBefore) / double(row.bytesBefore));
-        lines << QStringLiteral("%1 (+%2 %)").arg(row.inputPath).arg(growth);
+        lines << QStringLiteral("%1 (%2)").arg(
+            row.inputPath, OutcomeWords::changeText(row.bytesBefore, row.bytesAfter));
     }
     if (more > 0)
         lines << QStringLiteral("and %1 more").arg(more);
@@ -61,7 +60,7 @@ QString largerNote(const QList<RowSaveOutcome>& rows)
 int SaveReport::savedCount() const
 {
     int saved = 0;
-    for (const RowSaveOutcome& row : rows)
+    for (const PlaceOutcome& row : rows)
         saved += isSaved(row.status) ? 1 : 0;
     return saved;
 }
@@ -69,7 +68,7 @@ int SaveReport::savedCount() const
 bool SaveReport::allSaved() const
 {
     return std::all_of(
-        rows.cbegin(), rows.cend(), [](const RowSaveOutcome& row) { return isSaved(row.status); });
+        rows.cbegin(), rows.cend(), [](const PlaceOutcome& row) { return isSaved(row.status); });
 }
 
 QString SaveReport::messageText() const

@@ -1,6 +1,6 @@
-#include "engine/save/SavedFolder.h"
+#include "engine/place/SavedFolder.h"
 
-#include "engine/save/NotSavedList.h"
+#include "engine/place/NotSavedList.h"
 
 #include <QFileInfo>
 
@@ -8,7 +8,7 @@ QString savedFolder(const SaveReport& report)
 {
     if (report.end != SaveReport::End::Written)
         return QString();
-    for (const RowSaveOutcome& row : report.rows) {
+    for (const PlaceOutcome& row : report.rows) {
         if (isSavedStatus(row.status) && !row.destination.isEmpty())
             return QFileInfo(row.destination).absolutePath();
     }

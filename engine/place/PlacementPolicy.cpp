@@ -1,4 +1,4 @@
-#include "engine/save/SaveRules.h"
+#include "engine/place/PlacementPolicy.h"
 
 #include "fs/PathHelpers.h"
 #include "platform/SystemFolders.h"
@@ -6,8 +6,38 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
+
+QString PlacementPolicy::root() const
+{
+    return destination == SaveDestination::MirroredUnder ? QDir::cleanPath(outputFolder) : QString();
+}
+
+QString PlacementPolicy::destinationFor(const QString& input, const QString& inputRoot) const
+{
+    switch (destination) {
+    case SaveDestination::ChosenFolder:
+        return cleanPath(outputFolder + QLatin1Char('/') + SaveRules::outputName(input, naming));
+    case SaveDestination::OriginalFolder:
+        return cleanPath(folderPart(input) + QLatin1Char('/') + SaveRules::outputName(input, naming));
+    case SaveDestination::MirroredUnder:
+        return SaveRules::mirroredPath(input, inputRoot, outputFolder);
+    case SaveDestination::OverOriginal:
+        break;
+    }
+    // The original's own name: a symbolic link is never replaced through (see admit and plan).
+    return cleanPath(input);
+}
+
+bool PlacementPolicy::destinationUsable() const
+{
+    return destination != SaveDestination::ChosenFolder || folderExists(outputFolder);
+}
+
+bool isSmallerResult(qint64 bytesBefore, qint64 bytesAfter)
+{
+    return bytesBefore >= 0 && bytesAfter >= 0 && bytesAfter < bytesBefore;
+}
 
 namespace SaveRules {
 
@@ -20,13 +50,6 @@ QString outputName(const QString& inputPath, SaveNaming naming)
     if (dot < 0)
         return name + QStringLiteral("-reduced");
     return name.left(dot) + QStringLiteral("-reduced.") + name.mid(dot + 1);
-}
-
-QString destinationPath(const QString& inputPath, const SaveOptions& options)
-{
-    const QString folder
-        = options.destination == SaveDestination::ChosenFolder ? options.outputFolder : folderPart(inputPath);
-    return cleanPath(folder + QLatin1Char('/') + outputName(inputPath, options.naming));
 }
 
 QString mirroredPath(const QString& inputPath, const QString& inputRoot, const QString& outputFolder)
@@ -43,33 +66,18 @@ QString defaultOutputFolder(const SystemFolders& folders)
     return !desktop.isEmpty() && folderExists(desktop) ? desktop : folders.homeFolder();
 }
 
-bool destinationUsable(const SaveOptions& options)
-{
-    return options.destination == SaveDestination::OriginalFolder || folderExists(options.outputFolder);
-}
-
-QString missingFolderQuestion(const QString& folder)
-{
-    return QStringLiteral("Folder does not exist. Please select another folder.\n\n%1\n\n"
-                          "Create this folder and save into it?")
-        .arg(folder);
-}
-
-QString createOutputFolder(const QString& folder)
+int createOutputFolder(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
     // Each folder on the way, from the top: "/a", "/a/b", "/a/b/c".
     for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
         const QByteArray part = end < 0 ? path : path.left(end);
         if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
-            return QStringLiteral("cannot create the folder %1: %2")
-                .arg(folder, QString::fromLocal8Bit(std::strerror(errno)).toLower());
+            return errno;
         if (end < 0)
             break;
     }
-    return folderExists(folder)
-        ? QString()
-        : QStringLiteral("cannot create the folder %1: a file is in the way").arg(folder);
+    return folderExists(folder) ? 0 : ENOTDIR;
 }
 
 } // namespace SaveRules

@@ -1,6 +1,7 @@
-#include "engine/save/SafeWrite.h"
-#include "engine/save/SaveJob.h"
-#include "engine/save/SaveStep.h"
+#include "engine/place/OutcomeWords.h"
+#include "engine/place/PlaceStep.h"
+#include "engine/place/SafeWrite.h"
+#include "engine/place/SaveJob.h"
 #include "tests/support/RestrictedFolder.h"
 #include "tests/support/ScriptedSaveQuestions.h"
 #include "tests/support/TestFiles.h"
@@ -31,13 +32,21 @@ ResultRow row(const QString& input, const QString& reduced)
     return result;
 }
 
-SaveOptions options(SaveDestination destination, SaveNaming naming, const QString& folder = QString())
+PlacementPolicy options(SaveDestination destination, SaveNaming naming, const QString& folder = QString())
 {
-    SaveOptions result;
+    PlacementPolicy result;
     result.destination = destination;
     result.naming = naming;
     result.outputFolder = folder;
     return result;
+}
+
+QStringList inputsOf(const QList<ResultRow>& rows)
+{
+    QStringList inputs;
+    for (const ResultRow& row : rows)
+        inputs << row.inputPath;
+    return inputs;
 }
 
 QStringList leftoverTemporaries(const QString& folder)
@@ -51,7 +60,7 @@ struct Save {
     int rowSignals = 0;
     int finishedSignals = 0;
 };
-Save save(const QList<ResultRow>& rows, const SaveOptions& chosen, ScriptedSaveQuestions& questions)
+Save save(const QList<ResultRow>& rows, const PlacementPolicy& chosen, ScriptedSaveQuestions& questions)
 {
     SaveJob job(rows, chosen);
     answerQuestionsWith(job, questions);
@@ -92,7 +101,7 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<SaveReport>();
-        qRegisterMetaType<RowSaveOutcome>();
+        qRegisterMetaType<PlaceOutcome>();
     }
 
     void outputNames_data()
@@ -136,8 +145,8 @@ private slots:
         QFETCH(int, destination);
         QFETCH(QString, folder);
         QFETCH(QString, path);
-        const SaveOptions chosen = options(SaveDestination(destination), SaveNaming::Reduced, folder);
-        QCOMPARE(SaveRules::destinationPath(QStringLiteral("/in/a/scan.tif"), chosen), path);
+        const PlacementPolicy chosen = options(SaveDestination(destination), SaveNaming::Reduced, folder);
+        QCOMPARE(chosen.destinationFor(QStringLiteral("/in/a/scan.tif")), path);
     }
 
     void numberedPaths_data()
@@ -201,10 +210,11 @@ private slots:
         QCOMPARE(done.rowSignals, 3);
         QCOMPARE(done.report.end, SaveReport::End::Written);
         QCOMPARE(done.report.savedCount(), 2);
-        QCOMPARE(done.report.rows.at(1).status, SaveStatus::NotReduced);
+        QCOMPARE(done.report.rows.at(1).status, PlaceStatus::NotReduced);
         // The failed row is named: not every file of the job was saved.
         QCOMPARE(done.report.messageText(),
-            QStringLiteral("Saved 2 of 3 files.\n\nNot saved:\n%1: failed: the converter wrote no file")
+            QStringLiteral("Saved 2 of 3 files.\n\nNot saved:\nnot reduced: the conversion failed (1 "
+                           "file):\n%1: the converter wrote no file")
                 .arg(rows.at(1).inputPath));
         QCOMPARE(readAll(f.at(savedA)), QByteArray("reduced"));
         QCOMPARE(readAll(f.at(savedB)), QByteArray("reduced b"));
@@ -241,53 +251,24 @@ private slots:
             + f.at(QStringLiteral("out/scan-reduced (2).tif"))));
     }
 
-    void callerChosenDestinationsArePlannedByTheSameRules()
-    {
-        Folders f;
-        const QList<ResultRow> rows { f.reducedRow(QStringLiteral("in/a.tif"), "original a", "ra"),
-            f.reducedRow(QStringLiteral("in/b.tif"), "original b", "rb"),
-            f.reducedRow(QStringLiteral("in/c.tif"), "original c", "a larger result c") };
-        writeFile(f.at(QStringLiteral("tree/x/taken.tif")), "unrelated");
-        const SavePlan plan = planSaveTo(rows,
-            { f.at(QStringLiteral("tree/x/a.tif")), f.at(QStringLiteral("tree/x/a.tif")),
-                f.at(QStringLiteral("tree/x/taken.tif")) });
-        QCOMPARE(plan.items.size(), 3);
-        QCOMPARE(plan.items.at(0).action, SaveAction::WriteNew);
-        QCOMPARE(plan.items.at(1).destination, f.at(QStringLiteral("tree/x/a (2).tif")));
-        QVERIFY(plan.items.at(1).numbered);
-        QCOMPARE(plan.items.at(2).action, SaveAction::ExistingFile);
-        // Without the user's consent a file already there is skipped, never replaced.
-        const RowSaveOutcome skipped = carryOut(plan.items.at(2), false);
-        QCOMPARE(skipped.status, SaveStatus::SkippedExisting);
-        QCOMPARE(readAll(f.at(QStringLiteral("tree/x/taken.tif"))), QByteArray("unrelated"));
-    }
-
     void oneFileIsPlannedOnItsOwn()
     {
         Folders f;
         const ResultRow smaller = f.reducedRow(QStringLiteral("in/a.tif"), "original a", "ra");
-        const ResultRow larger = f.reducedRow(QStringLiteral("in/c.tif"), "original c", "a larger result c");
-        const PlannedSave free = planOne(smaller, f.at(QStringLiteral("out/a.tif")), OverInput::Refuse);
-        QCOMPARE(free.action, SaveAction::WriteNew);
+        PlacementPolicy refuse;
+        refuse.mayReplaceOriginals = false;
+        const PlannedSave free = planOne(smaller, f.at(QStringLiteral("out/a.tif")), refuse);
+        QCOMPARE(free.action, PlaceAction::WriteNew);
         QCOMPARE(free.bytesBefore, qint64(10));
         QCOMPARE(free.bytesAfter, qint64(2));
         QVERIFY(!free.numbered);
-        // The file's own input: replaced only when smaller, and only when the caller allows it.
-        QCOMPARE(planOne(smaller, smaller.inputPath, OverInput::ReplaceWhenSmaller).action,
-            SaveAction::ReplaceOriginal);
-        QCOMPARE(
-            planOne(larger, larger.inputPath, OverInput::ReplaceWhenSmaller).action, SaveAction::KeepLarger);
-        QCOMPARE(planOne(smaller, smaller.inputPath, OverInput::Refuse).action, SaveAction::ExistingFile);
-        const RowSaveOutcome refused
-            = carryOut(planOne(smaller, smaller.inputPath, OverInput::Refuse), false);
-        QCOMPARE(refused.status, SaveStatus::SkippedExisting);
-        QCOMPARE(readAll(smaller.inputPath), QByteArray("original a"));
         // A row without its reduced file plans nothing.
         ResultRow failed = smaller;
         failed.reducedPath.clear();
         failed.state = RowState::Failed;
-        const PlannedSave nothing = planOne(failed, f.at(QStringLiteral("out/a.tif")), OverInput::Refuse);
-        QCOMPARE(nothing.action, SaveAction::NotReduced);
+        const PlannedSave nothing = planOne(failed, f.at(QStringLiteral("out/a.tif")), refuse);
+        QCOMPARE(nothing.action, PlaceAction::Settled);
+        QCOMPARE(nothing.settled.reason, PlaceReason::ConversionFailed);
         QVERIFY(nothing.destination.isEmpty());
     }
 
@@ -306,7 +287,7 @@ private slots:
         QCOMPARE(readAll(smaller.inputPath), QByteArray("original a"));
         job.answerReplaceOriginals(true);
         QVERIFY(finished.wait(30000));
-        QCOMPARE(finished.first().first().value<SaveReport>().rows.first().status, SaveStatus::Replaced);
+        QCOMPARE(finished.first().first().value<SaveReport>().rows.first().status, PlaceStatus::Replaced);
         QCOMPARE(readAll(smaller.inputPath), QByteArray("ra"));
     }
 
@@ -380,9 +361,12 @@ private slots:
             break;
         case ExistingFilesChoice::Skip:
             QCOMPARE(message,
-                QStringLiteral(
-                    "Saved 1 of 2 files.\n\nNot saved:\n%1: a file of that name already exists (skipped)")
-                    .arg(rows.first().inputPath));
+                QStringLiteral("Saved 1 of 2 files.\n\nNot saved:\na file already exists at the destination "
+                               "(skipped) (1 "
+                               "file):\n%1: %2 already exists (skipped)")
+                    .arg(rows.first().inputPath,
+                        SaveRules::outputName(rows.first().inputPath, SaveNaming::Reduced)
+                            .prepend(QFileInfo(rows.first().inputPath).absolutePath() + QLatin1Char('/'))));
             break;
         case ExistingFilesChoice::Replace:
             QCOMPARE(message, QStringLiteral("Done."));
@@ -409,7 +393,7 @@ private slots:
             f.reducedRow(QStringLiteral("in/two.tif"), "original two", "small 2") };
         ScriptedSaveQuestions dialogs;
         dialogs.yesNoAnswers.enqueue(yes);
-        const SaveOptions chosen = chosenFolder
+        const PlacementPolicy chosen = chosenFolder
             ? options(SaveDestination::ChosenFolder, SaveNaming::KeepName, f.at(QStringLiteral("in/")))
             : options(SaveDestination::OriginalFolder, SaveNaming::KeepName);
         const Save done = save(rows, chosen, dialogs);
@@ -423,7 +407,7 @@ private slots:
         QCOMPARE(readAll(rows.at(1).inputPath), yes ? QByteArray("small 2") : QByteArray("original two"));
         QCOMPARE(done.report.end, yes ? SaveReport::End::Written : SaveReport::End::Declined);
         if (yes) {
-            QCOMPARE(done.report.rows.at(0).status, SaveStatus::Replaced);
+            QCOMPARE(done.report.rows.at(0).status, PlaceStatus::Replaced);
             QCOMPARE(done.report.messageText(), QStringLiteral("Done."));
         }
         QCOMPARE(QDir(f.at(QStringLiteral("in"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
@@ -443,10 +427,11 @@ private slots:
             QStringLiteral("Replace 1 original file with its")));
         QCOMPARE(readAll(rows.at(0).inputPath), QByteArray("12345"));
         QCOMPARE(readAll(rows.at(1).inputPath), QByteArray("small"));
-        QCOMPARE(done.report.rows.at(0).status, SaveStatus::KeptLarger);
+        QCOMPARE(done.report.rows.at(0).status, PlaceStatus::KeptLarger);
         QCOMPARE(done.report.messageText(),
             QStringLiteral(
-                "Saved 1 of 2 files.\n\nNot saved:\n%1: kept because larger than the original (+100 %)")
+                "Saved 1 of 2 files.\n\nNot saved:\nkept because not smaller than the original (1 file):\n"
+                "%1: kept because larger than the original (+100 %)")
                 .arg(rows.at(0).inputPath));
 
         // Every result larger: nothing to replace, so no question; nothing written.
@@ -473,24 +458,29 @@ private slots:
         QTest::newRow("all failed")
             << QList<int> { failed, failed, failed } << "CCITT G4 needs a black-and-white image"
             << "Saved 0 of 3 files.\n\nNot saved:\n"
-               "failed: CCITT G4 needs a black-and-white image (3 files):\n%1\n%2\n%3";
+               "not reduced: the conversion failed (3 files):\n%1: CCITT G4 needs a black-and-white image\n"
+               "%2: CCITT G4 needs a black-and-white image\n%3: CCITT G4 needs a black-and-white image";
         QTest::newRow("one failed") << QList<int> { reduced, failed } << "not a TIFF file"
-                                    << "Saved 1 of 2 files.\n\nNot saved:\n%2: failed: not a TIFF file";
+                                    << "Saved 1 of 2 files.\n\nNot saved:\nnot reduced: the conversion "
+                                       "failed (1 file):\n%2: not a TIFF file";
         QTest::newRow("failed without a reason")
             << QList<int> { failed } << QString()
-            << "Saved 0 of 1 files.\n\nNot saved:\n%1: failed: the converter wrote no file";
+            << "Saved 0 of 1 files.\n\nNot saved:\nnot reduced: the conversion failed (1 file):\n%1: the "
+               "converter wrote no file";
         QTest::newRow("stopped") << QList<int> { reduced, stopped, notStarted, notStarted } << QString()
                                  << "Saved 1 of 4 files.\n\nNot saved:\n"
                                     "not reduced: the run was stopped (3 files):\n%2\n%3\n%4";
         QTest::newRow("stopped at the last file")
             << QList<int> { reduced, stopped } << QString()
-            << "Saved 1 of 2 files.\n\nNot saved:\n%2: not reduced: the run was stopped";
+            << "Saved 1 of 2 files.\n\nNot saved:\nnot reduced: the run was stopped (1 file):\n%2";
         QTest::newRow("failed and stopped")
             << QList<int> { failed, stopped, notStarted } << "disk image damaged"
-            << "Saved 0 of 3 files.\n\nNot saved:\n%1: failed: disk image damaged\n"
+            << "Saved 0 of 3 files.\n\nNot saved:\nnot reduced: the conversion failed (1 file):\n%1: disk "
+               "image damaged\n"
                "not reduced: the run was stopped (2 files):\n%2\n%3";
-        QTest::newRow("skipped") << QList<int> { reduced, int(RowState::Skipped) } << QString()
-                                 << "Saved 1 of 2 files.\n\nNot saved:\n%2: skipped: the same file as %1";
+        QTest::newRow("skipped") << QList<int> {
+            reduced, int(RowState::Skipped)
+        } << QString() << "Saved 1 of 2 files.\n\nNot saved:\nskipped (1 file):\n%2: the same file as %1";
         QTest::newRow("all reduced") << QList<int> { reduced, reduced } << QString() << "Done.";
     }
     void filesWithoutAResultAreNamedWithTheirReason()
@@ -557,7 +547,7 @@ private slots:
             rows.append(f.reducedRow(QStringLiteral("in/large%1.tif").arg(index), "1234", "12345678"));
         rows.append(f.reducedRow(QStringLiteral("in/small.tif"), "original small", "small"));
         QDir().mkpath(f.at(QStringLiteral("out")));
-        const SaveOptions chosen
+        const PlacementPolicy chosen
             = options(SaveDestination(destination), SaveNaming::Reduced, f.at(QStringLiteral("out")));
         ScriptedSaveQuestions dialogs;
         dialogs.largerAnswers.enqueue(yes);
@@ -567,15 +557,15 @@ private slots:
         const auto asked = dialogs.shownOf(ScriptedSaveQuestions::Kind::Larger);
         QCOMPARE(dialogs.shown.size(), larger > 0 ? 1 : 0);
         if (larger > 0)
-            QCOMPARE(asked.first().text, SaveJob::largerResultsQuestion(larger));
+            QCOMPARE(asked.first().text, SaveJob::largerResultsQuestion(inputsOf(rows.mid(0, larger))));
         QStringList larges;
         QStringList kept;
         for (int index = 0; index < rows.size(); ++index) {
-            const bool written
-                = QFileInfo::exists(SaveRules::destinationPath(rows.at(index).inputPath, chosen));
+            const bool written = QFileInfo::exists(chosen.destinationFor(rows.at(index).inputPath));
             const bool isLarger = index < larger;
             QCOMPARE(written, !isLarger || yes);
-            QCOMPARE(done.report.rows.at(index).status, written ? SaveStatus::Saved : SaveStatus::KeptLarger);
+            QCOMPARE(
+                done.report.rows.at(index).status, written ? PlaceStatus::Saved : PlaceStatus::KeptLarger);
             larges << rows.at(index).inputPath + QStringLiteral(" (+100 %)");
             kept << rows.at(index).inputPath
                     + QStringLiteral(": kept because larger than the original (+100 %)");
@@ -590,20 +580,26 @@ private slots:
         else if (larger > 0)
             message = QStringLiteral("Saved 1 of %1 files.\n\nNot saved:\n%2")
                           .arg(rows.size())
-                          .arg(larger == 1 ? kept.first()
-                                           : QStringLiteral("kept because not smaller than the original (%1 "
-                                                            "files):\n%2")
-                                                 .arg(larger)
-                                                 .arg(kept.join(QLatin1Char('\n'))));
+                          .arg(QStringLiteral("kept because not smaller than the original (%1 %2):\n%3")
+                                   .arg(larger)
+                                   .arg(larger == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                                   .arg(kept.join(QLatin1Char('\n'))));
         QCOMPARE(done.report.messageText(), message);
     }
 
     void largerCopiesAskedAboutInTheirOwnWords()
     {
-        QCOMPARE(SaveJob::largerResultsQuestion(3),
-            QStringLiteral("3 reduced files are larger than their originals. Save them too?"));
-        QCOMPARE(SaveJob::largerResultsQuestion(1),
-            QStringLiteral("1 reduced file is larger than its original. Save it too?"));
+        QCOMPARE(SaveJob::largerResultsQuestion({ "/a.tif", "/b.tif", "/c.tif" }),
+            QStringLiteral("3 reduced files are not smaller than their originals:\n/a.tif\n/b.tif\n/c.tif\n\n"
+                           "Save them too?"));
+        QCOMPARE(SaveJob::largerResultsQuestion({ "/a.tif" }),
+            QStringLiteral("1 reduced file is not smaller than its original:\n/a.tif\n\nSave it too?"));
+        // Past ten names the rest are counted.
+        QStringList many;
+        for (int index = 1; index <= 12; ++index)
+            many << QStringLiteral("/s%1.tif").arg(index);
+        QVERIFY(SaveJob::largerResultsQuestion(many).contains(QStringLiteral("/s10.tif\nand 2 more\n\n")));
+        QVERIFY(!SaveJob::largerResultsQuestion(many).contains(QStringLiteral("/s11.tif")));
     }
 
     void largerCopiesLeftOutAreNotAskedAboutAgainAsExistingFiles()
@@ -623,7 +619,7 @@ private slots:
             SaveJob::existingFilesQuestion({ f.at(QStringLiteral("in/small-reduced.tif")) }));
         QCOMPARE(readAll(f.at(QStringLiteral("in/large-reduced.tif"))), QByteArray("unrelated"));
         QCOMPARE(readAll(f.at(QStringLiteral("in/small-reduced.tif"))), QByteArray("small"));
-        QCOMPARE(done.report.rows.at(0).status, SaveStatus::KeptLarger);
+        QCOMPARE(done.report.rows.at(0).status, PlaceStatus::KeptLarger);
     }
 
     void unwritableFolderIsReportedNotDone_data()
@@ -648,10 +644,11 @@ private slots:
             options(beside ? SaveDestination::OriginalFolder : SaveDestination::ChosenFolder,
                 SaveNaming::Reduced, folder),
             dialogs);
-        QCOMPARE(done.report.rows.first().status, SaveStatus::Failed);
+        QCOMPARE(done.report.rows.first().status, PlaceStatus::Failed);
         QCOMPARE(done.report.messageText(),
-            QStringLiteral("Saved 0 of 1 files.\n\nNot saved:\n%1: no permission")
-                .arg(rows.first().inputPath));
+            QStringLiteral("Saved 0 of 1 files.\n\nNot saved:\ncould not be written (1 file):\n%1: no "
+                           "permission to write in %2")
+                .arg(rows.first().inputPath, folder));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/scan-reduced.tif")));
     }
 
@@ -670,11 +667,12 @@ private slots:
         ScriptedSaveQuestions dialogs;
         const Save done
             = save(rows, options(SaveDestination::ChosenFolder, SaveNaming::Reduced, disk), dialogs);
-        QCOMPARE(done.report.rows.at(0).status, SaveStatus::Failed);
-        QCOMPARE(done.report.rows.at(0).reason, QStringLiteral("disk full"));
-        QCOMPARE(done.report.rows.at(1).status, SaveStatus::Saved);
+        QCOMPARE(done.report.rows.at(0).status, PlaceStatus::Failed);
+        QCOMPARE(OutcomeWords::reasonText(done.report.rows.at(0)), QStringLiteral("disk full"));
+        QCOMPARE(done.report.rows.at(1).status, PlaceStatus::Saved);
         QCOMPARE(done.report.messageText(),
-            QStringLiteral("Saved 1 of 2 files.\n\nNot saved:\n%1: disk full").arg(rows.at(0).inputPath));
+            QStringLiteral("Saved 1 of 2 files.\n\nNot saved:\ncould not be written (1 file):\n%1: disk full")
+                .arg(rows.at(0).inputPath));
         QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
             QStringList { QStringLiteral("tiny-reduced.tif") });
     }
@@ -696,8 +694,8 @@ private slots:
         const Save done = save(rows, options(SaveDestination::OriginalFolder, SaveNaming::KeepName), dialogs);
         ::setrlimit(RLIMIT_FSIZE, &previous);
 
-        QCOMPARE(done.report.rows.first().status, SaveStatus::Failed);
-        QVERIFY(!done.report.rows.first().reason.isEmpty());
+        QCOMPARE(done.report.rows.first().status, PlaceStatus::Failed);
+        QVERIFY(!OutcomeWords::reasonText(done.report.rows.first()).isEmpty());
         QVERIFY(!done.report.messageText().startsWith(QStringLiteral("Done.")));
         QCOMPARE(readAll(rows.first().inputPath), QByteArray(512 * 1024, 'o'));
         QVERIFY(leftoverTemporaries(f.at(QStringLiteral("in"))).isEmpty());
@@ -748,7 +746,8 @@ private slots:
             = writeFileSafely(source, root.filePath(QStringLiteral("out/there.tif")), WriteMode(mode));
         QCOMPARE(onFile.ok(), WriteMode(mode) == WriteMode::Replace);
         if (!onFile.ok())
-            QCOMPARE(failureText(onFile), QStringLiteral("a file of that name already exists"));
+            QCOMPARE(OutcomeWords::writeFailureText(onFile.failure, onFile.detail, QString()),
+                QStringLiteral("a file of that name already exists"));
         QCOMPARE(readAll(root.filePath(QStringLiteral("out/there.tif"))),
             WriteMode(mode) == WriteMode::Replace ? QByteArray("reduced") : QByteArray("kept"));
         const WriteResult onFolder
@@ -757,7 +756,8 @@ private slots:
         QCOMPARE(readAll(root.filePath(QStringLiteral("out/scan.tif/inside"))), QByteArray("kept"));
         const WriteResult noFolder
             = writeFileSafely(source, root.filePath(QStringLiteral("gone/x.tif")), WriteMode(mode));
-        QCOMPARE(failureText(noFolder), QStringLiteral("folder missing"));
+        QCOMPARE(OutcomeWords::writeFailureText(noFolder.failure, noFolder.detail, QString()),
+            QStringLiteral("folder missing"));
         QVERIFY(leftoverTemporaries(root.filePath(QStringLiteral("out"))).isEmpty());
     }
 };

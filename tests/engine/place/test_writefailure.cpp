@@ -1,6 +1,7 @@
 // The system's error numbers a write can end with, and the words a save's report uses for them.
 
-#include "engine/save/SafeWrite.h"
+#include "engine/place/OutcomeWords.h"
+#include "engine/place/SafeWrite.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -20,13 +21,27 @@ TEST_P(WriteFailureTest, ErrorIsNamedInWords)
     const ErrorCase& c = GetParam();
     const WriteFailure failure = failureForError(c.error);
     EXPECT_EQ(failure, c.failure);
-    EXPECT_EQ(failureText(WriteResult { failure, QString() }).toStdString(), c.text);
+    EXPECT_EQ(OutcomeWords::writeFailureText(failure, QString(), QString()).toStdString(), c.text);
+}
+
+// The folders a write failed in are named where the folder is the cause.
+TEST(WriteFailureWords, NameTheFolderWhenItIsTheCause)
+{
+    EXPECT_EQ(
+        OutcomeWords::writeFailureText(WriteFailure::ReadOnlyFileSystem, QString(), "/mnt/ro").toStdString(),
+        "read-only file system: /mnt/ro");
+    EXPECT_EQ(OutcomeWords::writeFailureText(WriteFailure::NoPermission, QString(), "/out").toStdString(),
+        "no permission to write in /out");
+    EXPECT_EQ(OutcomeWords::writeFailureText(WriteFailure::FolderMissing, QString(), "/gone").toStdString(),
+        "folder missing: /gone");
+    EXPECT_EQ(
+        OutcomeWords::writeFailureText(WriteFailure::DiskFull, QString(), "/out").toStdString(), "disk full");
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, WriteFailureTest,
     testing::Values(ErrorCase { EROFS, WriteFailure::ReadOnlyFileSystem, "read-only file system" },
-        ErrorCase { EACCES, WriteFailure::NoPermission, "no permission" },
-        ErrorCase { EPERM, WriteFailure::NoPermission, "no permission" },
+        ErrorCase { EACCES, WriteFailure::NoPermission, "no permission to write" },
+        ErrorCase { EPERM, WriteFailure::NoPermission, "no permission to write" },
         ErrorCase { ENOSPC, WriteFailure::DiskFull, "disk full" },
         ErrorCase { EDQUOT, WriteFailure::DiskFull, "disk full" },
         ErrorCase { ENOENT, WriteFailure::FolderMissing, "folder missing" },

@@ -1,4 +1,4 @@
-#include "engine/save/SafeWrite.h"
+#include "engine/place/SafeWrite.h"
 
 #include "fs/FileDescriptor.h"
 #include "fs/FolderBeneath.h"
@@ -21,7 +21,7 @@ constexpr int kNameAttempts = 100;
 
 WriteResult failed(WriteFailure failure, const QString& detail = QString())
 {
-    return { failure, detail };
+    return { failure, detail, {} };
 }
 
 WriteResult failedWithError(int error)
@@ -58,13 +58,6 @@ int copyBytes(int from, int to)
         if (!writeAll(to, buffer.data(), static_cast<size_t>(got)))
             return errno ? errno : EIO;
     }
-}
-
-mode_t newFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // A new, empty, private file in the folder, with its name.
@@ -120,19 +113,39 @@ WriteResult folderFailure(const FolderBeneath& opened)
 // Writes the temporary file whole and gives it its attributes; 0 or an errno,
 // or a refusal in `refusal`.
 int fillTemporary(
-    int input, int output, mode_t permissions, const SafeWriteRequest& request, QString& refusal)
+    int input, int output, mode_t permissions, const SafeWriteRequest& request, WriteProblem& refusal)
 {
     int error = copyBytes(input, output);
     if (!error && ::fchmod(output, permissions) != 0)
         error = errno;
     if (!error && request.finish)
         refusal = request.finish(output);
-    if (!error && refusal.isEmpty() && ::fsync(output) != 0)
+    if (!error && refusal.none() && ::fsync(output) != 0)
         error = errno;
     return error;
 }
 
+// The umask from the kernel's status of this process; umask() itself would have to change it to read
+// it, which races with every thread that creates a file meanwhile.
+mode_t readUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:"))
+                return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8) & 0777);
+        }
+    }
+    return 022;
+}
+
 } // namespace
+
+mode_t newFileMode()
+{
+    static const mode_t mode = 0666 & ~readUmask();
+    return mode;
+}
 
 WriteFailure failureForError(int error)
 {
@@ -155,36 +168,6 @@ WriteFailure failureForError(int error)
     default:
         return WriteFailure::Other;
     }
-}
-
-QString failureText(const WriteResult& result)
-{
-    switch (result.failure) {
-    case WriteFailure::None:
-        return QString();
-    case WriteFailure::Exists:
-        return QStringLiteral("a file of that name already exists");
-    case WriteFailure::NoPermission:
-        return QStringLiteral("no permission");
-    case WriteFailure::ReadOnlyFileSystem:
-        return QStringLiteral("read-only file system");
-    case WriteFailure::DiskFull:
-        return QStringLiteral("disk full");
-    case WriteFailure::FolderMissing:
-        return QStringLiteral("folder missing");
-    case WriteFailure::SourceMissing:
-        return QStringLiteral("the reduced file is missing");
-    case WriteFailure::FolderInTheWay:
-        return QStringLiteral("a folder of that name is in the way");
-    case WriteFailure::LinkInTheWay:
-        return QStringLiteral("%1 is a symbolic link; nothing is written through it").arg(result.detail);
-    case WriteFailure::Refused:
-        return result.detail;
-    case WriteFailure::Other:
-        break;
-    }
-    return result.detail.isEmpty() ? QStringLiteral("the file could not be written")
-                                   : result.detail.toLower();
 }
 
 WriteResult writeFileSafely(const QString& source, const QString& destination, WriteMode mode)
@@ -218,17 +201,21 @@ WriteResult writeFileSafely(const SafeWriteRequest& request)
     FileDescriptor output = createTemporary(folderFd, temporary);
     if (!output.isOpen())
         return failedWithError(errno);
-    QString refusal;
+    WriteProblem refusal;
     int error = fillTemporary(input.get(), output.get(), permissions, request, refusal);
     if (output.closeNow() != 0 && !error)
         error = errno;
-    if (!error && refusal.isEmpty() && request.lastCheck)
+    if (!error && refusal.none() && request.lastCheck)
         refusal = request.lastCheck(folderFd, name);
-    if (!error && refusal.isEmpty())
+    if (!error && refusal.none())
         error = moveIntoPlace(folderFd, temporary, name, request.mode);
-    if (error || !refusal.isEmpty()) {
+    if (error || !refusal.none()) {
         ::unlinkat(folderFd, temporary.constData(), 0);
-        return error ? failedWithError(error) : failed(WriteFailure::Refused, refusal);
+        if (error)
+            return failedWithError(error);
+        WriteResult result = failed(WriteFailure::Refused);
+        result.refusal = refusal;
+        return result;
     }
     ::fsync(folderFd);
     return {};

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/place/PlaceOutcome.h"
+
 #include <QString>
 #include <functional>
+#include <sys/types.h>
 
 // How a reduced file may land at its destination.
 enum class WriteMode {
@@ -9,23 +12,18 @@ enum class WriteMode {
     Replace, // replaces the file at the destination (one the user chose to replace)
 };
 
-enum class WriteFailure {
-    None,
-    Exists, // NewFileOnly and something is at the destination
-    NoPermission,
-    ReadOnlyFileSystem, // the destination's file system is mounted read-only
-    DiskFull,
-    FolderMissing,
-    SourceMissing,
-    FolderInTheWay,
-    LinkInTheWay, // a symbolic link below the root: detail is its path
-    Refused, // a check of the caller said no: detail is its reason
-    Other,
+// A caller's check that says no: why, in the outcome's terms.
+struct WriteProblem {
+    PlaceReason reason = PlaceReason::None;
+    QString detail;
+    qint64 code = 0;
+    bool none() const { return reason == PlaceReason::None; }
 };
 
 struct WriteResult {
     WriteFailure failure = WriteFailure::None;
     QString detail; // the system's own text for Other; see WriteFailure
+    WriteProblem refusal; // WriteFailure::Refused
     bool ok() const { return failure == WriteFailure::None; }
 };
 
@@ -39,12 +37,12 @@ struct SafeWriteRequest {
     // the destination's own folder, which must exist.
     QString root;
     // Called with the finished temporary file (bytes written, the usual
-    // permissions set) to give it more of what it should be; a non-empty text
-    // abandons the write and becomes the reason (WriteFailure::Refused).
-    std::function<QString(int temporaryFile)> finish;
+    // permissions set) to give it more of what it should be; a problem
+    // abandons the write and becomes its refusal (WriteFailure::Refused).
+    std::function<WriteProblem(int temporaryFile)> finish;
     // Called last, just before the rename, with the destination's folder; the
-    // same kind of text.
-    std::function<QString(int folder, const QByteArray& name)> lastCheck;
+    // same kind of problem.
+    std::function<WriteProblem(int folder, const QByteArray& name)> lastCheck;
 };
 
 // Copies the source to the destination without ever leaving a half-written
@@ -58,8 +56,8 @@ struct SafeWriteRequest {
 WriteResult writeFileSafely(const SafeWriteRequest& request);
 WriteResult writeFileSafely(const QString& source, const QString& destination, WriteMode mode);
 
-// The failure in words: "no permission", "disk full", "folder missing", ...
-QString failureText(const WriteResult& result);
-
 // The failure an errno value stands for.
 WriteFailure failureForError(int error);
+
+// The permission bits a new file gets: 0666 less the process's umask, read once without changing it.
+mode_t newFileMode();

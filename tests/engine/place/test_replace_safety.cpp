@@ -1,8 +1,9 @@
 // Replacing an original on real folders: what the file was is kept, or it is not replaced.
 // Read back with the system's own tools (stat, getfacl, getfattr).
+#include "engine/place/OutcomeWords.h"
+#include "engine/place/PlacePlan.h"
+#include "engine/place/PlaceStep.h"
 #include "engine/run/Reduction.h"
-#include "engine/save/SavePlan.h"
-#include "engine/save/SaveStep.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -95,17 +96,19 @@ struct Reduced {
     }
     QString at(const QString& relative) const { return temp.filePath(relative); }
 
-    RowSaveOutcome replace(bool keepTimes = false) const
+    PlaceOutcome replace(bool keepTimes = false) const
     {
-        PlannedSave item = planOne(row, input, OverInput::ReplaceWhenSmaller);
+        PlannedSave item = planOne(row, input, PlacementPolicy());
         item.keepTimes = keepTimes;
-        return carryOut(item, false);
+        return carryOut(item);
     }
-    RowSaveOutcome saveTo(const QString& destination, const QString& root = QString()) const
+    PlaceOutcome saveTo(const QString& destination, const QString& root = QString()) const
     {
-        PlannedSave item = planOne(row, destination, OverInput::Refuse);
+        PlacementPolicy policy;
+        policy.mayReplaceOriginals = false;
+        PlannedSave item = planOne(row, destination, policy);
         item.root = root;
-        return carryOut(item, false);
+        return carryOut(item);
     }
 };
 
@@ -117,7 +120,7 @@ ino_t inodeOf(const QString& path)
 }
 
 // Runs `work` in a child process as nobody:nogroup; its outcome's status and reason come back.
-std::pair<int, std::string> asNobody(const std::function<RowSaveOutcome()>& work)
+std::pair<int, std::string> asNobody(const std::function<PlaceOutcome()>& work)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -128,8 +131,9 @@ std::pair<int, std::string> asNobody(const std::function<RowSaveOutcome()>& work
         if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0
             || ::setresuid(kNobody, kNobody, kNobody) != 0)
             ::_exit(3);
-        const RowSaveOutcome outcome = work();
-        const QByteArray text = QByteArray::number(int(outcome.status)) + ' ' + outcome.reason.toUtf8();
+        const PlaceOutcome outcome = work();
+        const QByteArray text
+            = QByteArray::number(int(outcome.status)) + ' ' + OutcomeWords::reasonText(outcome).toUtf8();
         (void)!::write(channel[1], text.constData(), size_t(text.size()));
         ::_exit(0);
     }
@@ -171,9 +175,9 @@ TEST(ReplaceSafety, OwnerGroupModeAclAndAttributesAreCarriedOver)
     ASSERT_NE(before.find("user.archive.box"), std::string::npos) << before;
     const ino_t oldInode = inodeOf(f.input);
 
-    const RowSaveOutcome outcome = f.replace();
+    const PlaceOutcome outcome = f.replace();
 
-    ASSERT_EQ(outcome.status, SaveStatus::Replaced) << outcome.reason.toStdString();
+    ASSERT_EQ(outcome.status, PlaceStatus::Replaced) << OutcomeWords::reasonText(outcome).toStdString();
     EXPECT_EQ(readBytes(f.input), QByteArray("reduced"));
     EXPECT_NE(inodeOf(f.input), oldInode);
     EXPECT_EQ(attributesOf(f.input), before);
@@ -195,7 +199,7 @@ TEST(ReplaceSafety, AnOwnerThatCannotBeGivenKeepsTheOriginal)
 
     const auto [status, reason] = asNobody([&f] { return f.replace(); });
 
-    EXPECT_EQ(status, int(SaveStatus::Failed)) << reason;
+    EXPECT_EQ(status, int(PlaceStatus::Failed)) << reason;
     EXPECT_EQ(reason, "not replaced: cannot keep its owner and group (operation not permitted)");
     EXPECT_EQ(readBytes(f.input), QByteArray("original bytes, quite a few of them"));
     EXPECT_EQ(inodeOf(f.input), oldInode);
@@ -211,10 +215,10 @@ TEST(ReplaceSafety, AFileWithOtherNamesIsNotReplaced)
     ASSERT_EQ(::link(QFile::encodeName(f.input).constData(), QFile::encodeName(second).constData()), 0);
     f.row.inputIdentity = FileIdentity::of(f.input);
 
-    const RowSaveOutcome outcome = f.replace();
+    const PlaceOutcome outcome = f.replace();
 
-    EXPECT_EQ(outcome.status, SaveStatus::Skipped);
-    EXPECT_EQ(outcome.reason, QStringLiteral("has 1 other name (a hard link)"));
+    EXPECT_EQ(outcome.status, PlaceStatus::Skipped);
+    EXPECT_EQ(OutcomeWords::reasonText(outcome), QStringLiteral("has 1 other name (a hard link)"));
     EXPECT_EQ(inodeOf(f.input), inodeOf(second));
     EXPECT_EQ(readBytes(second), QByteArray("original bytes, quite a few of them"));
 }
@@ -228,10 +232,11 @@ TEST(ReplaceSafety, ALinkToAFileIsReducedButItsTargetIsNeverReplaced)
     ASSERT_TRUE(QFile::link(outside, f.input));
     f.row.inputIdentity = FileIdentity::of(f.input);
 
-    const RowSaveOutcome outcome = f.replace();
+    const PlaceOutcome outcome = f.replace();
 
-    EXPECT_EQ(outcome.status, SaveStatus::Skipped);
-    EXPECT_EQ(outcome.reason, QStringLiteral("a symbolic link; the file it points to was not replaced"));
+    EXPECT_EQ(outcome.status, PlaceStatus::Skipped);
+    EXPECT_EQ(OutcomeWords::reasonText(outcome),
+        QStringLiteral("a symbolic link; the file it points to was not replaced"));
     EXPECT_EQ(QFileInfo(f.input).symLinkTarget(), outside);
     EXPECT_EQ(readBytes(outside), QByteArray("original bytes, quite a few of them"));
 }
@@ -270,10 +275,10 @@ TEST(ReplaceSafety, AnInputChangedSinceItWasReducedIsKept)
             const QByteArray changed = readBytes(f.input);
             const QString beside = f.at("in/scan-reduced.tif");
 
-            const RowSaveOutcome outcome = replace ? f.replace() : f.saveTo(beside);
+            const PlaceOutcome outcome = replace ? f.replace() : f.saveTo(beside);
 
-            EXPECT_EQ(outcome.status, SaveStatus::Failed);
-            EXPECT_EQ(outcome.reason, QStringLiteral("changed since it was reduced"));
+            EXPECT_EQ(outcome.status, PlaceStatus::Failed);
+            EXPECT_EQ(OutcomeWords::reasonText(outcome), QStringLiteral("changed since it was reduced"));
             EXPECT_EQ(readBytes(f.input), changed);
             EXPECT_FALSE(QFileInfo::exists(beside));
         }
@@ -287,14 +292,14 @@ TEST(ReplaceSafety, NothingIsWrittenThroughALinkedFolderBelowTheRoot)
     QDir().mkpath(f.at("outside"));
     ASSERT_TRUE(QFile::link(f.at("outside"), f.at("out/2019")));
 
-    const RowSaveOutcome linked = f.saveTo(f.at("out/2019/scans/scan.tif"), f.at("out"));
-    const RowSaveOutcome made = f.saveTo(f.at("out/2020/scans/scan.tif"), f.at("out"));
+    const PlaceOutcome linked = f.saveTo(f.at("out/2019/scans/scan.tif"), f.at("out"));
+    const PlaceOutcome made = f.saveTo(f.at("out/2020/scans/scan.tif"), f.at("out"));
 
-    EXPECT_EQ(linked.status, SaveStatus::Failed);
-    EXPECT_EQ(linked.reason,
+    EXPECT_EQ(linked.status, PlaceStatus::Failed);
+    EXPECT_EQ(OutcomeWords::reasonText(linked),
         f.at("out/2019") + QStringLiteral(" is a symbolic link; nothing is written through it"));
     EXPECT_TRUE(QDir(f.at("outside")).isEmpty());
-    EXPECT_EQ(made.status, SaveStatus::Saved) << made.reason.toStdString();
+    EXPECT_EQ(made.status, PlaceStatus::Saved) << OutcomeWords::reasonText(made).toStdString();
     EXPECT_EQ(readBytes(f.at("out/2020/scans/scan.tif")), QByteArray("reduced"));
 }
 
@@ -307,7 +312,7 @@ TEST(ReplaceSafety, KeepTimesGivesTheOriginalsTimesOnlyWhenAsked)
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(f.input).constData(), old, 0), 0);
         f.row.inputIdentity = FileIdentity::of(f.input);
 
-        ASSERT_EQ(f.replace(keep).status, SaveStatus::Replaced);
+        ASSERT_EQ(f.replace(keep).status, PlaceStatus::Replaced);
 
         struct stat info { };
         ASSERT_EQ(::stat(QFile::encodeName(f.input).constData(), &info), 0);
@@ -352,9 +357,9 @@ TEST(ReplaceSafety, AnOriginalRewrittenDuringASlowConversionIsNotReplaced)
     const ResultRow row = reduction.rows().first();
     ASSERT_EQ(row.state, RowState::Reduced);
 
-    const RowSaveOutcome outcome = carryOut(planOne(row, f.input, OverInput::ReplaceWhenSmaller), false);
+    const PlaceOutcome outcome = carryOut(planOne(row, f.input, PlacementPolicy()));
 
-    EXPECT_EQ(outcome.status, SaveStatus::Failed);
-    EXPECT_EQ(outcome.reason, QStringLiteral("changed since it was reduced"));
+    EXPECT_EQ(outcome.status, PlaceStatus::Failed);
+    EXPECT_EQ(OutcomeWords::reasonText(outcome), QStringLiteral("changed since it was reduced"));
     EXPECT_EQ(readBytes(f.input), QByteArray("the new content, written while the converter ran"));
 }
