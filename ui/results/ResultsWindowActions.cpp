@@ -1,4 +1,3 @@
-#include "engine/LegacyNames.h"
 #include "engine/run/RunFolder.h"
 #include "engine/save/SaveJob.h"
 #include "engine/save/SavedFolder.h"
@@ -8,6 +7,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "ui/look/DesktopOpening.h"
+#include "ui/look/ErrorLocations.h"
 #include "ui/results/DialogSaveQuestions.h"
 #include "ui/results/ResultsWindow.h"
 
@@ -104,16 +104,6 @@ void ResultsWindow::browseOutputFolderClicked()
         return;
     trap.step([&] { settings.setLastFolderDot(picked); });
     trap.step([&] { m_ui.outputFolderText->setText(withTrailingSeparator(picked)); });
-}
-
-void ResultsWindow::deleteReducedFiles()
-{
-    for (const ResultRow& row : rows()) {
-        if (!row.reducedPath.isEmpty())
-            quietDelete(row.reducedPath);
-    }
-    if (m_folder)
-        m_folder->remove();
 }
 
 void ResultsWindow::backClicked()
