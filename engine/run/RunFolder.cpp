@@ -1,6 +1,7 @@
 #include "engine/run/RunFolder.h"
 
 #include "engine/run/ReducedName.h"
+#include "fs/FileWorkWatch.h"
 #include "fs/FolderWalk.h"
 #include "fs/RawFileIo.h"
 #include "fs/SystemError.h"
@@ -10,11 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -85,6 +88,7 @@ QStringList fileNames(const QString& folder)
 
 RunFolder::RunFolder(const QString& tempFolder)
 {
+    noteFileWork("RunFolder::RunFolder");
     // mkdtemp makes the folder with mode 0700 and leaves errno to name the reason of a failure.
     QByteArray pattern = QFile::encodeName(withSlash(tempFolder) + namePrefix() + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(pattern.data()))
@@ -104,6 +108,13 @@ RunFolder::~RunFolder()
     remove();
 }
 
+std::shared_ptr<RunFolder> RunFolder::createWithConverter(const QString& tempFolder, const QByteArray& image)
+{
+    auto folder = std::make_shared<RunFolder>(tempFolder);
+    folder->deployConverter(image);
+    return folder;
+}
+
 QString RunFolder::namePrefix()
 {
     return QStringLiteral("velmora-run-");
@@ -116,6 +127,7 @@ QString RunFolder::converterPath() const
 
 void RunFolder::deployConverter(const QByteArray& image) const
 {
+    noteFileWork("RunFolder::deployConverter");
     if (image.isEmpty())
         throw AppError("The converter is missing from the program.");
     // Written with the system's calls: they keep errno, so a full disk is named as such.
@@ -146,11 +158,14 @@ AppError RunFolder::cannotWriteConverter(int errorNumber) const
 
 void RunFolder::removeConverter() const
 {
+    noteFileWork("RunFolder::removeConverter");
     QFile::remove(converterPath());
 }
 
 QString RunFolder::freshReducedPath(const QString& inputPath)
 {
+    noteFileWork("RunFolder::freshReducedPath");
+    const QMutexLocker locker(&m_handedOutLock);
     const QString name = ReducedName::drawFree(
         ReducedName::extensionForFileName(inputPath), [this](const QString& candidate) {
             return m_handedOut.contains(candidate) || pathIsTaken(m_path + QLatin1Char('/') + candidate);
@@ -161,6 +176,7 @@ QString RunFolder::freshReducedPath(const QString& inputPath)
 
 void RunFolder::remove()
 {
+    noteFileWork("RunFolder::remove");
     if (m_path.isEmpty())
         return;
     if (m_lock)
@@ -171,11 +187,13 @@ void RunFolder::remove()
 
 bool RunFolder::exists() const
 {
+    noteFileWork("RunFolder::exists");
     return !m_path.isEmpty() && QFileInfo(m_path).isDir();
 }
 
 int RunFolder::removeStale(const QString& tempFolder)
 {
+    noteFileWork("RunFolder::removeStale");
     int removed = 0;
     const QStringList names = subfolderNames(tempFolder, namePrefix());
     for (const QString& name : names) {
@@ -198,6 +216,7 @@ int RunFolder::removeStale(const QString& tempFolder)
 
 void RunFolder::removeFilesExcept(const QStringList& keep) const
 {
+    noteFileWork("RunFolder::removeFilesExcept");
     const QStringList names = fileNames(m_path);
     for (const QString& name : names) {
         const QString path = withSlash(m_path) + name;
