@@ -176,13 +176,13 @@ QString RunFolder::freshReducedPath(const QString& inputPath)
 
 void RunFolder::remove()
 {
-    noteFileWork("RunFolder::remove");
     if (m_path.isEmpty())
-        return;
+        return; // removed already: nothing touches the disk
+    noteFileWork("RunFolder::remove");
     if (m_lock)
         m_lock->unlock();
     m_lock.reset();
-    QDir(m_path).removeRecursively();
+    QDir(std::exchange(m_path, QString())).removeRecursively();
 }
 
 bool RunFolder::exists() const

@@ -353,7 +353,7 @@ private slots:
         QSignalSpy fileFinished(&reduction, &Reduction::fileFinished);
         reduction.deployConverter(temp.path(), "#!/bin/sh\nsleep 0.3\nprintf rr > \"$7\"\n");
         reduction.start(inputs, 2);
-        QCOMPARE(reduction.rows().size(), 1); // the first file is under way
+        QTRY_COMPARE(reduction.rows().size(), 1); // the first file is under way (measured on a worker)
         reduction.drain();
         QVERIFY(finished.wait(30000));
         QCOMPARE(reduction.rows().size(), 1);

@@ -133,7 +133,8 @@ private slots:
             }
         }
         QVERIFY(p.t.dialogs.errorTexts().isEmpty());
-        QCOMPARE(FileWorkWatch::violations(), QStringList());
+        const QStringList noted = FileWorkWatch::violations();
+        QVERIFY2(noted.isEmpty(), qPrintable(noted.join(QStringLiteral(", "))));
     }
 };
 
