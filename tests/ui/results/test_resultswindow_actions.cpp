@@ -293,14 +293,17 @@ private slots:
         ResultsWindow form(services);
         form.setMainWindow(&mainWindow);
         auto folder = std::make_shared<RunFolder>(temp.path());
+        const QString folderPath = folder->path();
         const QString reduced = folder->path() + QStringLiteral("/pelorn12345678.tif");
         writeFile(reduced, "reduced");
         auto rows = showNewRun(form, folder);
         rows->append(reducedRow(QStringLiteral("/in/a.tif"), reduced, 10, 7));
         form.show();
+        QSignalSpy deleted(&form, &ResultsWindow::reducedFilesDeleted);
         QTest::mouseClick(form.widgets().backButton, Qt::LeftButton);
+        QVERIFY(deleted.wait(10000)); // deleted on Qt's thread pool
         QVERIFY(!QFileInfo::exists(reduced));
-        QVERIFY(!QFileInfo::exists(folder->path()));
+        QVERIFY(!QFileInfo::exists(folderPath));
         QVERIFY(mainWindow.isVisible());
         QVERIFY(!form.isVisible());
         QCOMPARE(form.rows().size(), 1); // kept until the next run
