@@ -1,5 +1,7 @@
 #include "fs/CarryAttributes.h"
 
+#include "fs/FileWorkWatch.h"
+
 #include <QByteArray>
 #include <QList>
 #include <cerrno>
@@ -96,6 +98,7 @@ QString carryExtendedAttributes(int original, int target)
 
 QString carryAttributes(int original, int target)
 {
+    noteFileWork("carryAttributes");
     struct stat info;
     if (::fstat(original, &info) != 0)
         return notKept(QStringLiteral("its owner, group and mode"), errno);
@@ -111,6 +114,7 @@ QString carryAttributes(int original, int target)
 
 QString carryTimes(const timespec& accessed, const timespec& modified, int target)
 {
+    noteFileWork("carryTimes");
     const timespec times[2] = { accessed, modified };
     if (::futimens(target, times) != 0)
         return notKept(QStringLiteral("its times"), errno);

@@ -1,5 +1,7 @@
 #include "fs/FileAttributes.h"
 
+#include "fs/FileWorkWatch.h"
+
 #include <QFile>
 #include <sys/stat.h>
 
@@ -14,6 +16,7 @@ QString lastName(QString path)
 
 int fileAttributes(const QString& path)
 {
+    noteFileWork("fileAttributes");
     struct stat info;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;

@@ -1,5 +1,7 @@
 #include "fs/FileIdentity.h"
 
+#include "fs/FileWorkWatch.h"
+
 #include <QFile>
 
 namespace {
@@ -11,6 +13,7 @@ bool sameTime(const timespec& a, const timespec& b)
 
 FileIdentity FileIdentity::of(const QString& path)
 {
+    noteFileWork("FileIdentity::of");
     struct stat info;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};

@@ -1,5 +1,7 @@
 #include "fs/FolderBeneath.h"
 
+#include "fs/FileWorkWatch.h"
+
 #include <QFile>
 #include <QStringList>
 #include <cerrno>
@@ -33,6 +35,7 @@ bool isLink(int parent, const QByteArray& name)
 
 FolderBeneath openFolderBeneath(const QString& root, const QString& relative, bool create)
 {
+    noteFileWork("openFolderBeneath");
     FolderBeneath result;
     result.folder = FileDescriptor(::open(QFile::encodeName(root).constData(), kFolderFlags));
     if (!result.isOpen()) {

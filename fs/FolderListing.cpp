@@ -1,3 +1,4 @@
+#include "fs/FileWorkWatch.h"
 #include "fs/FolderScan.h"
 #include "fs/FolderWalk.h"
 #include "fs/PathHelpers.h"
@@ -9,6 +10,7 @@
 
 QStringList folderFileListing(const QString& folder, const QString& pattern)
 {
+    noteFileWork("folderFileListing");
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     FolderWalk walk;
     walk.readLevels = 0;

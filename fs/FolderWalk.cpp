@@ -1,5 +1,6 @@
 #include "fs/FolderWalk.h"
 
+#include "fs/FileWorkWatch.h"
 #include "fs/FolderScan.h"
 #include "fs/NameBytes.h"
 
@@ -141,6 +142,7 @@ private:
 
 QStringList walkFolders(const QStringList& starts, const FolderWalk& walk)
 {
+    noteFileWork("walkFolders");
     Walker walker(walk);
     return walk.order == WalkOrder::LevelByLevel ? walker.levelByLevel(starts) : walker.depthFirst(starts);
 }

@@ -1,5 +1,7 @@
 #include "fs/PathHelpers.h"
 
+#include "fs/FileWorkWatch.h"
+
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,12 +23,14 @@ QString collapseDoubledSeparators(QString text)
 
 bool fileExists(const QString& path)
 {
+    noteFileWork("fileExists");
     struct stat info;
     return statPath(path, info);
 }
 
 bool isRegularFile(const QString& path)
 {
+    noteFileWork("isRegularFile");
     if (path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?')))
         return false;
     struct stat info;
@@ -41,6 +45,7 @@ bool pathIsTaken(const QString& path)
 
 bool folderExists(const QString& path)
 {
+    noteFileWork("folderExists");
     struct stat info;
     return statPath(path, info) && S_ISDIR(info.st_mode);
 }
@@ -74,6 +79,7 @@ QString cleanPath(const QString& path)
 
 void quietDelete(const QString& path)
 {
+    noteFileWork("quietDelete");
     if (path.isEmpty())
         return;
     const QByteArray encoded = QFile::encodeName(path);

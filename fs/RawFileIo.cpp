@@ -1,10 +1,13 @@
 #include "fs/RawFileIo.h"
 
+#include "fs/FileWorkWatch.h"
+
 #include <cerrno>
 #include <unistd.h>
 
 bool writeAllBytes(int fd, const QByteArray& bytes)
 {
+    noteFileWork("writeAllBytes");
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -25,6 +28,7 @@ bool writeAllBytes(int fd, const QByteArray& bytes)
 
 bool readAllBytes(int fd, QByteArray& bytes)
 {
+    noteFileWork("readAllBytes");
     constexpr qsizetype kChunk = 64 * 1024;
     bytes.clear();
     for (;;) {

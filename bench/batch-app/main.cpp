@@ -7,6 +7,7 @@
 #include "engine/run/Reduction.h"
 #include "engine/run/ResultRow.h"
 #include "engine/run/RunFolder.h"
+#include "ui/text/RunProgressText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,9 +69,10 @@ struct RunTiming {
 RunTiming timeRunPath(QCoreApplication& app, const QStringList& paths)
 {
     Reduction service;
+    RunProgressText progress(service);
     int barChanges = 0;
-    QObject::connect(&service, &Reduction::progressValueChanged, [&](int) { ++barChanges; });
-    QObject::connect(&service, &Reduction::progressTextChanged, [&](const QString&) { ++barChanges; });
+    QObject::connect(&progress, &RunProgressText::progressValueChanged, [&](int) { ++barChanges; });
+    QObject::connect(&progress, &RunProgressText::progressTextChanged, [&](const QString&) { ++barChanges; });
     QObject::connect(&service, &Reduction::finished, &app, &QCoreApplication::quit);
     QElapsedTimer clock;
     clock.start();

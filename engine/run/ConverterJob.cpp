@@ -3,7 +3,9 @@
 #include "engine/run/FileSize.h"
 #include "fs/PathHelpers.h"
 
+#include <QFuture>
 #include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 namespace {
@@ -135,7 +137,16 @@ void ConverterJob::complete()
     if (m_done)
         return;
     m_done = true;
-    m_outcome.produced = !m_outcome.outputPath.isEmpty() && isRegularFile(m_outcome.outputPath);
-    m_outcome.outputBytes = m_outcome.produced ? fileSizeBytes(m_outcome.outputPath) : -1;
-    emit finished(m_outcome);
+    // The output is measured on Qt's thread pool, never on the caller's (the window's) thread.
+    const QString output = m_outcome.outputPath;
+    QtConcurrent::run([output] {
+        const bool produced = !output.isEmpty() && isRegularFile(output);
+        return produced ? qMax<qint64>(fileSizeBytes(output), 0) : qint64(-1);
+    }).then(this, [this](qint64 outputBytes) {
+        if (m_outcome.cancelled)
+            return;
+        m_outcome.produced = outputBytes >= 0;
+        m_outcome.outputBytes = outputBytes;
+        emit finished(m_outcome);
+    });
 }

@@ -5,17 +5,16 @@
 #include "engine/run/MethodTable.h"
 #include "engine/run/RunFolder.h"
 #include "engine/run/RunRows.h"
-#include "engine/run/TickSource.h"
-#include "engine/run/WaitTicks.h"
 #include "fs/PathHelpers.h"
 
-Reduction::Reduction(int maxConverters, TickSource* ticks, QObject* parent)
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+Reduction::Reduction(int maxConverters, QObject* parent)
     : QObject(parent)
     , m_maxConverters(qMax(1, maxConverters))
     , m_rows(std::make_shared<RunRows>())
-    , m_ticker(ticks ? ticks : new TimerTicks(WaitTicks::kTickMilliseconds, this))
 {
-    connect(m_ticker, &TickSource::tick, this, &Reduction::showTick);
 }
 
 Reduction::~Reduction()
@@ -30,8 +29,7 @@ const QList<ResultRow>& Reduction::rows() const
 
 void Reduction::deployConverter(const QString& tempFolder, const QByteArray& converterImage)
 {
-    m_folder = std::make_shared<RunFolder>(tempFolder);
-    m_folder->deployConverter(converterImage);
+    m_folder = RunFolder::createWithConverter(tempFolder, converterImage);
 }
 
 void Reduction::start(const QStringList& inputs, int methodNumber)
@@ -45,33 +43,67 @@ void Reduction::start(const QStringList& inputs, int methodNumber)
     m_next = 0;
     m_running = true;
     m_draining = false;
+    m_preparing = false;
+    ++m_generation;
     startMore();
 }
 
+// One input is measured at a time, so rows are added in the order of the inputs.
 void Reduction::startMore()
 {
-    while (m_running && !m_draining && m_runningFiles.size() < m_maxConverters && m_next < m_inputs.size())
-        startFile(m_next++);
-    if (m_running && m_runningFiles.isEmpty() && (m_draining || m_next >= m_inputs.size()))
+    if (!m_running || m_preparing)
+        return;
+    if (!m_draining && m_runningFiles.size() < m_maxConverters && m_next < m_inputs.size()) {
+        prepareFile(m_next++);
+        return;
+    }
+    if (m_runningFiles.isEmpty() && (m_draining || m_next >= m_inputs.size()))
         finish();
 }
 
-// The file's row is added; the converter starts unless the admission refuses the file.
-void Reduction::startFile(int index)
+// The input's size and identity, and a fresh output name in the run folder,
+// are found on Qt's thread pool; prepared() goes on on this object's thread.
+void Reduction::prepareFile(int index)
 {
+    m_preparing = true;
     const QString input = m_inputs.at(index);
+    const std::shared_ptr<RunFolder> folder = m_folder;
+    const int generation = m_generation;
+    QtConcurrent::run([input, folder] {
+        Preparation preparation;
+        preparation.bytesBefore = fileSizeBytes(input);
+        preparation.identity = FileIdentity::of(input);
+        preparation.folderReady = folder && folder->exists();
+        if (preparation.folderReady)
+            preparation.reducedPath = folder->freshReducedPath(input);
+        return preparation;
+    }).then(this, [this, index, generation](const Preparation& preparation) {
+        if (generation == m_generation && m_running)
+            prepared(index, preparation);
+    });
+}
+
+// The file's row is added; the converter starts unless the admission refuses the file.
+void Reduction::prepared(int index, const Preparation& preparation)
+{
+    m_preparing = false;
     ResultRow row;
-    row.inputPath = input;
-    row.bytesBefore = fileSizeBytes(input);
-    row.sizeBefore = FormatFileSize(row.bytesBefore);
-    row.inputIdentity = FileIdentity::of(input);
-    if (!admitted(index, row))
-        return;
-    showProgressFor(index);
+    row.inputPath = m_inputs.at(index);
+    row.bytesBefore = preparation.bytesBefore;
+    row.inputIdentity = preparation.identity;
+    if (admitted(index, row))
+        startFile(index, row, preparation);
+    startMore();
+}
+
+void Reduction::startFile(int index, ResultRow row, const Preparation& preparation)
+{
+    const QString input = row.inputPath;
+    emit fileBegun(index, static_cast<int>(m_inputs.size()), input);
     m_rows->append(row);
     emit rowAdded(index, row);
 
-    if (!m_folder || !m_folder->exists()) {
+    if (!preparation.folderReady) {
         ConversionOutcome none;
         none.reason = QStringLiteral("There is no run folder for the converter.");
         m_runningFiles.append({ nullptr, index });
@@ -79,10 +111,9 @@ void Reduction::startFile(int index)
             this, [this, index, none] { converterDone(index, none); }, Qt::QueuedConnection);
         return;
     }
-    row.reducedPath = m_folder->freshReducedPath(input);
+    row.reducedPath = preparation.reducedPath;
     m_rows->replace(index, row);
-    m_tick = 0;
-    m_ticker->start();
+    emit converterStarted(index);
     emit rowUpdated(index, row);
     auto* job = new ConverterJob(m_folder->converterPath(),
         MethodTable::converterArguments(m_method, row.reducedPath, input), row.reducedPath, this);
@@ -119,30 +150,10 @@ bool Reduction::admitted(int index, ResultRow& row)
         return true;
     row.state = RowState::Skipped;
     row.failureReason = *refusal;
-    row.sizeAfter = QStringLiteral("Skipped");
     m_rows->append(row);
     emit rowAdded(index, row);
     emit fileFinished(index, row);
     return false;
-}
-
-void Reduction::showProgressFor(int index)
-{
-    const int jobCount = static_cast<int>(m_inputs.size());
-    m_baseValue = WaitTicks::roundHalfEven((index + 1) * 100.0 / jobCount);
-    m_baseText = QStringLiteral("Processing: ") + namePart(m_inputs.at(index));
-    emit progressValueChanged(m_baseValue);
-    emit progressTextChanged(m_baseText);
-}
-
-void Reduction::showTick()
-{
-    const WaitTicks::TickDisplay display
-        = WaitTicks::displayAtTick(++m_tick, m_baseText, m_baseValue, static_cast<int>(m_inputs.size()));
-    if (display.text)
-        emit progressTextChanged(*display.text);
-    if (display.value)
-        emit progressValueChanged(*display.value);
 }
 
 void Reduction::converterDone(int index, const ConversionOutcome& outcome)
@@ -157,19 +168,14 @@ void Reduction::converterDone(int index, const ConversionOutcome& outcome)
         m_runningFiles.removeAt(at);
         break;
     }
-    if (m_runningFiles.isEmpty())
-        m_ticker->stop();
-    if (outcome.started)
-        emit progressTextChanged(WaitTicks::textAfterWait(m_baseText));
+    emit converterEnded(index, outcome.started, static_cast<int>(m_runningFiles.size()));
     ResultRow row = m_rows->at(index);
     row.exitCode = outcome.exitCode;
     row.state = outcome.produced && outcome.exitCode == 0 ? RowState::Reduced : RowState::Failed;
     if (row.reduced()) {
         row.bytesAfter = outcome.outputBytes;
-        row.sizeAfter = FormatFileSize(row.bytesAfter);
         row.encodings = outcome.encodings;
     } else {
-        row.sizeAfter = QString::fromLatin1(kFailToReduce);
         row.failureReason = outcome.reason;
     }
     m_rows->replace(index, row);
@@ -182,19 +188,29 @@ void Reduction::converterDone(int index, const ConversionOutcome& outcome)
         QMetaObject::invokeMethod(this, &Reduction::startMore, Qt::QueuedConnection);
 }
 
+// The converter is removed from the run folder on Qt's thread pool; the run
+// ends when that is done.
 void Reduction::finish()
 {
+    const std::shared_ptr<RunFolder> folder = m_folder;
+    const int generation = ++m_generation;
+    QtConcurrent::run([folder] {
+        if (folder)
+            folder->removeConverter();
+    }).then(this, [this, generation] {
+        if (generation == m_generation && m_running)
+            announceFinished();
+    });
+}
+
+void Reduction::announceFinished()
+{
     m_running = false;
-    if (m_folder)
-        m_folder->removeConverter();
-    emit progressValueChanged(0);
-    emit progressTextChanged(QStringLiteral("Progress Bar"));
     emit finished();
 }
 
 void Reduction::killRunning()
 {
-    m_ticker->stop();
     for (const Running& running : std::as_const(m_runningFiles)) {
         if (!running.job)
             continue;
@@ -206,6 +222,8 @@ void Reduction::killRunning()
 void Reduction::cancel()
 {
     m_running = false;
+    m_preparing = false;
+    ++m_generation;
     killRunning();
     m_runningFiles.clear();
     if (m_folder)
@@ -227,9 +245,7 @@ void Reduction::addNotStartedRows()
         ResultRow row;
         row.inputPath = m_inputs.at(m_next);
         row.bytesBefore = fileSizeBytes(row.inputPath);
-        row.sizeBefore = FormatFileSize(row.bytesBefore);
         row.state = RowState::NotStarted;
-        row.sizeAfter = QString::fromLatin1(kNotStartedSize);
         row.failureReason = QStringLiteral("Not started: the run was stopped first.");
         m_rows->append(row);
         emit rowAdded(m_next, row);
@@ -240,6 +256,9 @@ void Reduction::stop()
 {
     if (!m_running)
         return;
+    ++m_generation; // a file being measured gets a NotStarted row below
+    if (std::exchange(m_preparing, false))
+        --m_next;
     killRunning();
     const QList<Running> stopped = std::exchange(m_runningFiles, {});
     for (const Running& running : stopped) {
@@ -247,7 +266,6 @@ void Reduction::stop()
         if (!row.reducedPath.isEmpty())
             quietDelete(row.reducedPath);
         row.state = RowState::Stopped;
-        row.sizeAfter = QString::fromLatin1(kStoppedSize);
         row.failureReason = QStringLiteral("Stopped before this file was done.");
         m_rows->replace(running.index, row);
         emit rowUpdated(running.index, row);
@@ -259,6 +277,7 @@ void Reduction::stop()
             if (row.reduced())
                 keep.append(row.reducedPath);
         m_folder->removeFilesExcept(keep);
+        m_folder->removeConverter();
     }
-    finish();
+    announceFinished();
 }

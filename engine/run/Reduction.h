@@ -14,7 +14,6 @@
 
 class ConverterJob;
 class RunRows;
-class TickSource;
 class RunFolder;
 struct ConversionOutcome;
 
@@ -22,9 +21,10 @@ struct ConversionOutcome;
 // the method are fixed when it starts; the converter is written into a private
 // run folder and started once per input, with at most `maxConverters` running
 // at once (1 in the window: one file at a time). It owns the rows (one
-// RunRows list) and the run folder. Everything is reported through signals: the bar's value and text
-// (with the "Please wait.. " counter), each row as it is added and changes,
-// one fileFinished() per file that ends, and the end of the run.
+// RunRows list) and the run folder. Everything is reported through signals, as
+// numbers and states (the windows put them into words): which file of how many
+// has begun, when its converter starts and ends, each row as it is added and
+// changes, one fileFinished() per file that ends, and the end of the run.
 class Reduction : public QObject {
     Q_OBJECT
 public:
@@ -32,14 +32,16 @@ public:
     // unconverted (its row ends as Skipped), or nothing to convert it.
     using Admission = std::function<std::optional<QString>(int index, const ResultRow& row)>;
 
-    // `ticks` drives the wait counter (a 100 ms timer when none is given).
-    explicit Reduction(int maxConverters = 1, TickSource* ticks = nullptr, QObject* parent = nullptr);
+    explicit Reduction(int maxConverters = 1, QObject* parent = nullptr);
     ~Reduction() override;
 
     // Creates the run folder and writes the converter into it; throws AppError
     // when either fails. A run started after such a failure still goes through
     // every input, each ending as "Fail to reduce" with the reason.
     void deployConverter(const QString& tempFolder, const QByteArray& converterImage);
+    // Takes a run folder with the converter already in it (RunFolder::createWithConverter,
+    // which the window calls on Qt's thread pool); nullptr when that failed.
+    void useRunFolder(std::shared_ptr<RunFolder> folder) { m_folder = std::move(folder); }
     std::shared_ptr<RunFolder> runFolder() const { return m_folder; }
     void setAdmission(Admission admission) { m_admission = std::move(admission); }
     // Each file (device and inode) is converted once: a later name of a file
@@ -67,8 +69,14 @@ public:
     std::shared_ptr<const RunRows> rowList() const { return m_rows; }
 
 signals:
-    void progressValueChanged(int value);
-    void progressTextChanged(const QString& text);
+    // File `index` of `count` (counted from 0) is admitted and about to get its row.
+    void fileBegun(int index, int count, const QString& inputPath);
+    // The converter of file `index` was started.
+    void converterStarted(int index);
+    // The converter of file `index` has ended (`ran`: its process had started;
+    // false when it could not be started or there was none); `stillRunning`
+    // converters of the run go on.
+    void converterEnded(int index, bool ran, int stillRunning);
     void rowAdded(int index, const ResultRow& row);
     void rowUpdated(int index, const ResultRow& row);
     // A file's row is final (Reduced, Failed or Skipped).
@@ -82,14 +90,23 @@ private:
         int index;
     };
 
+    // What is measured of an input before its converter starts, on Qt's thread pool.
+    struct Preparation {
+        qint64 bytesBefore = -1;
+        FileIdentity identity;
+        bool folderReady = false;
+        QString reducedPath;
+    };
+
     void startMore();
-    void startFile(int index);
+    void prepareFile(int index);
+    void prepared(int index, const Preparation& preparation);
+    void startFile(int index, ResultRow row, const Preparation& preparation);
     std::optional<QString> earlierName(const ResultRow& row);
     bool admitted(int index, ResultRow& row);
-    void showProgressFor(int index);
     void converterDone(int index, const ConversionOutcome& outcome);
-    void showTick();
     void finish();
+    void announceFinished();
     void killRunning();
     void addNotStartedRows();
 
@@ -105,8 +122,6 @@ private:
     bool m_running = false;
     bool m_draining = false;
     bool m_oneRowPerFile = false;
-    TickSource* m_ticker;
-    int m_tick = 0;
-    QString m_baseText;
-    int m_baseValue = 0;
+    bool m_preparing = false; // the next input is being measured; its row follows
+    int m_generation = 0; // changes when a run ends or starts: late answers of workers are dropped
 };

@@ -2,6 +2,7 @@
 
 #include "fs/FileIdentity.h"
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -19,9 +20,6 @@ enum class RowState {
 // One row of the results: an input file of the run and what became of it.
 struct ResultRow {
     QString inputPath;
-    QString sizeBefore; // size text of the input, measured before the conversion
-    // size text of the reduced file, "Fail to reduce", "Stopped", "Not started" or "Skipped"
-    QString sizeAfter;
     QString reducedPath; // the reduced file inside the run folder (exists only when reduced)
     RowState state = RowState::Converting;
     qint64 bytesBefore = -1;
@@ -39,21 +37,13 @@ struct ResultRow {
     bool done() const { return state != RowState::Converting; }
 };
 
-inline constexpr const char* kFailToReduce = "Fail to reduce";
-inline constexpr const char* kStoppedSize = "Stopped";
-inline constexpr const char* kNotStartedSize = "Not started";
-
-// The row's tool tip: the share saved ("−86 %"), "larger than the original
-// (+18 %)", or why the converter wrote nothing.
-QString resultToolTip(const ResultRow& row);
 // The converter's reason for writing nothing, or "the converter wrote no file".
 QString converterFailureText(const ResultRow& row);
-// What became of the file, in words for the list's result column: the
-// tool tip's share for a reduced file, else "failed: REASON", "stopped before
-// it was done", "not started: the run was stopped" or "skipped: REASON";
-// empty while converting.
-QString resultText(const ResultRow& row);
 // The reduced file is larger than its input.
 bool resultGrew(const ResultRow& row);
+// The reduced file is smaller than its input: only such a file counts as reduced in the totals.
+bool resultShrank(const ResultRow& row);
+// Whether the run was stopped before every file was done (a row is Stopped or NotStarted).
+bool runWasStopped(const QList<ResultRow>& rows);
 
 Q_DECLARE_METATYPE(ResultRow)

@@ -1,6 +1,7 @@
 #include "engine/run/RunFolder.h"
 
 #include "engine/run/ReducedName.h"
+#include "fs/FileWorkWatch.h"
 #include "fs/FolderWalk.h"
 #include "fs/PathHelpers.h"
 #include "fs/RawFileIo.h"
@@ -11,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -80,6 +83,7 @@ QStringList fileNames(const QString& folder)
 
 RunFolder::RunFolder(const QString& tempFolder)
 {
+    noteFileWork("RunFolder::RunFolder");
     // mkdtemp makes the folder with mode 0700 and leaves errno to name the reason of a failure.
     QByteArray pattern = QFile::encodeName(withSlash(tempFolder) + namePrefix() + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(pattern.data()))
@@ -99,6 +103,13 @@ RunFolder::~RunFolder()
     remove();
 }
 
+std::shared_ptr<RunFolder> RunFolder::createWithConverter(const QString& tempFolder, const QByteArray& image)
+{
+    auto folder = std::make_shared<RunFolder>(tempFolder);
+    folder->deployConverter(image);
+    return folder;
+}
+
 QString RunFolder::namePrefix()
 {
     return QStringLiteral("velmora-run-");
@@ -111,6 +122,7 @@ QString RunFolder::converterPath() const
 
 void RunFolder::deployConverter(const QByteArray& image) const
 {
+    noteFileWork("RunFolder::deployConverter");
     if (image.isEmpty())
         throw AppError("The converter is missing from the program.");
     // Written with the system's calls: they keep errno, so a full disk is named as such.
@@ -141,11 +153,14 @@ AppError RunFolder::cannotWriteConverter(int errorNumber) const
 
 void RunFolder::removeConverter() const
 {
+    noteFileWork("RunFolder::removeConverter");
     QFile::remove(converterPath());
 }
 
 QString RunFolder::freshReducedPath(const QString& inputPath)
 {
+    noteFileWork("RunFolder::freshReducedPath");
+    const QMutexLocker locker(&m_handedOutLock);
     const QString name = ReducedName::drawFree(
         ReducedName::extensionForFileName(inputPath), [this](const QString& candidate) {
             return m_handedOut.contains(candidate) || pathIsTaken(m_path + QLatin1Char('/') + candidate);
@@ -157,20 +172,23 @@ QString RunFolder::freshReducedPath(const QString& inputPath)
 void RunFolder::remove()
 {
     if (m_path.isEmpty())
-        return;
+        return; // removed already: nothing touches the disk
+    noteFileWork("RunFolder::remove");
     if (m_lock)
         m_lock->unlock();
     m_lock.reset();
-    QDir(m_path).removeRecursively();
+    QDir(std::exchange(m_path, QString())).removeRecursively();
 }
 
 bool RunFolder::exists() const
 {
+    noteFileWork("RunFolder::exists");
     return !m_path.isEmpty() && QFileInfo(m_path).isDir();
 }
 
 int RunFolder::removeStale(const QString& tempFolder)
 {
+    noteFileWork("RunFolder::removeStale");
     int removed = 0;
     const QStringList names = subfolderNames(tempFolder, namePrefix());
     for (const QString& name : names) {
@@ -193,6 +211,7 @@ int RunFolder::removeStale(const QString& tempFolder)
 
 void RunFolder::removeFilesExcept(const QStringList& keep) const
 {
+    noteFileWork("RunFolder::removeFilesExcept");
     const QStringList names = fileNames(m_path);
     for (const QString& name : names) {
         const QString path = withSlash(m_path) + name;

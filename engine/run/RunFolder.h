@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QLockFile>
+#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,9 @@
 // A private folder for one reduction run: created under the user's temporary
 // folder with mode 0700 and held by a lock file, so no other user can plant or
 // swap files in it and another copy of the program never removes it while it
-// is in use. It holds the deployed converter and the reduced files.
+// is in use. It holds the deployed converter and the reduced files. Every
+// function touches the disk, so the window calls them on Qt's thread pool;
+// freshReducedPath may be called from several threads at once.
 class RunFolder {
 public:
     // Creates a fresh folder under tempFolder; throws AppError when that fails.
@@ -20,6 +23,10 @@ public:
     ~RunFolder();
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
+
+    // A fresh folder under tempFolder with the converter written into it;
+    // throws AppError when either fails.
+    static std::shared_ptr<RunFolder> createWithConverter(const QString& tempFolder, const QByteArray& image);
 
     QString path() const { return m_path; }
     QString converterPath() const;
@@ -38,7 +45,8 @@ public:
     // have written theirs yet).
     QString freshReducedPath(const QString& inputPath);
 
-    // Removes the folder with everything in it and releases the lock.
+    // Removes the folder with everything in it and releases the lock; the
+    // folder is gone afterwards (path() is empty) and a second call does nothing.
     void remove();
     bool exists() const;
 
@@ -54,4 +62,5 @@ private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
     QSet<QString> m_handedOut;
+    QMutex m_handedOutLock;
 };

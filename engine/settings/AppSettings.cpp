@@ -1,7 +1,7 @@
 #include "engine/settings/AppSettings.h"
 
-#include "engine/LegacyNames.h"
 #include "engine/settings/ComboSetting.h"
+#include "engine/settings/SettingKeys.h"
 #include "platform/SettingsStore.h"
 
 #include <QStringList>
@@ -14,78 +14,79 @@ AppSettings::AppSettings(SettingsStore& store)
 int AppSettings::methodPosition() const
 {
     return comboSettingToInteger(
-        m_store.read(QString::fromLatin1(legacy::methodPositionKey), QStringLiteral("1")));
+        m_store.read(QString::fromLatin1(settingkeys::methodPosition), QStringLiteral("1")));
 }
 void AppSettings::setMethodPosition(int position)
 {
-    m_store.write(QString::fromLatin1(legacy::methodPositionKey), QString::number(position));
+    m_store.write(QString::fromLatin1(settingkeys::methodPosition), QString::number(position));
 }
 
 QString AppSettings::extension() const
 {
-    return m_store.read(QStringLiteral("Extension"), QStringLiteral("tif"));
+    return m_store.read(QString::fromLatin1(settingkeys::extension), QStringLiteral("tif"));
 }
 void AppSettings::setExtension(const QString& value)
 {
-    m_store.write(QStringLiteral("Extension"), value);
+    m_store.write(QString::fromLatin1(settingkeys::extension), value);
 }
 
 QString AppSettings::lastFolder() const
 {
-    return m_store.read(QStringLiteral("LastFolder"), QString());
+    return m_store.read(QString::fromLatin1(settingkeys::lastFolder), QString());
 }
 void AppSettings::setLastFolder(const QString& value)
 {
-    m_store.write(QStringLiteral("LastFolder"), value);
+    m_store.write(QString::fromLatin1(settingkeys::lastFolder), value);
 }
 
 QString AppSettings::snapshot() const
 {
-    return m_store.read(QStringLiteral("Snapshot"), QString());
+    return m_store.read(QString::fromLatin1(settingkeys::sampleSnapshot), QString());
 }
 void AppSettings::setSnapshot(const QString& value)
 {
-    m_store.write(QStringLiteral("Snapshot"), value);
+    m_store.write(QString::fromLatin1(settingkeys::sampleSnapshot), value);
 }
 
 QString AppSettings::outputFolder(const QString& defaultFolder) const
 {
     const QString fallback
         = defaultFolder.endsWith(QLatin1Char('/')) ? defaultFolder : defaultFolder + QLatin1Char('/');
-    return m_store.read(QStringLiteral("Output Folder"), fallback);
+    return m_store.read(QString::fromLatin1(settingkeys::outputFolder), fallback);
 }
 void AppSettings::setOutputFolder(const QString& value)
 {
-    m_store.write(QStringLiteral("Output Folder"), value);
+    m_store.write(QString::fromLatin1(settingkeys::outputFolder), value);
 }
 
 bool AppSettings::saveIntoFolder() const
 {
-    return readsAsTrue(m_store.read(QString::fromLatin1(legacy::saveIntoFolderKey), QStringLiteral("1")));
+    return readsAsTrue(m_store.read(QString::fromLatin1(settingkeys::saveIntoFolder), QStringLiteral("1")));
 }
 void AppSettings::setSaveIntoFolder(bool value)
 {
-    m_store.write(QString::fromLatin1(legacy::saveIntoFolderKey),
+    m_store.write(QString::fromLatin1(settingkeys::saveIntoFolder),
         value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 bool AppSettings::saveBesideOriginal() const
 {
-    return readsAsTrue(m_store.read(QString::fromLatin1(legacy::saveBesideOriginalKey), QStringLiteral("0")));
+    return readsAsTrue(
+        m_store.read(QString::fromLatin1(settingkeys::saveBesideOriginal), QStringLiteral("0")));
 }
 void AppSettings::setSaveBesideOriginal(bool value)
 {
-    m_store.write(QString::fromLatin1(legacy::saveBesideOriginalKey),
+    m_store.write(QString::fromLatin1(settingkeys::saveBesideOriginal),
         value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 QString AppSettings::lastFolderDot() const
 {
-    return m_store.read(QStringLiteral("LastFolderDot"), QString());
+    return m_store.read(QString::fromLatin1(settingkeys::lastFolderDot), QString());
 }
 void AppSettings::setLastFolderDot(const QString& value)
 {
-    m_store.write(QStringLiteral("LastFolderDot"), value);
+    m_store.write(QString::fromLatin1(settingkeys::lastFolderDot), value);
 }
 
 namespace {
@@ -108,20 +109,20 @@ QString sizeText(const QSize& size)
 
 QSize AppSettings::mainWindowSize() const
 {
-    return sizeFromText(m_store.read(QStringLiteral("MainWindowSize"), QString()));
+    return sizeFromText(m_store.read(QString::fromLatin1(settingkeys::mainWindowSize), QString()));
 }
 void AppSettings::setMainWindowSize(const QSize& size)
 {
-    m_store.write(QStringLiteral("MainWindowSize"), sizeText(size));
+    m_store.write(QString::fromLatin1(settingkeys::mainWindowSize), sizeText(size));
 }
 
 QSize AppSettings::resultsWindowSize() const
 {
-    return sizeFromText(m_store.read(QStringLiteral("ResultsWindowSize"), QString()));
+    return sizeFromText(m_store.read(QString::fromLatin1(settingkeys::resultsWindowSize), QString()));
 }
 void AppSettings::setResultsWindowSize(const QSize& size)
 {
-    m_store.write(QStringLiteral("ResultsWindowSize"), sizeText(size));
+    m_store.write(QString::fromLatin1(settingkeys::resultsWindowSize), sizeText(size));
 }
 
 bool AppSettings::readsAsTrue(const QString& value)

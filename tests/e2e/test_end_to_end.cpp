@@ -8,6 +8,7 @@
 #include "ModalAnswerer.h"
 #include "tests/support/RestrictedFolder.h"
 #include "ui/results/ResultsWindow.h"
+#include "ui/text/RowTexts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -297,7 +298,7 @@ void EndToEndTest::reduceAndReplaceOriginals()
     QVERIFY(results);
     QCOMPARE(results->rows().size(), 3);
     for (const ResultRow& row : results->rows())
-        QVERIFY2(row.reduced() && row.sizeAfter != kFailToReduce,
+        QVERIFY2(row.reduced() && sizeAfterText(row) != kFailToReduce,
             qPrintable(row.inputPath + ": " + row.failureReason));
     QVERIFY2(processesUsing(g_work).isEmpty(), qPrintable(processesUsing(g_work).join('\n')));
     for (const QString& file : filesBelow(temporaryFolder()))
@@ -462,7 +463,7 @@ void EndToEndTest::grownWindowStaysUsableAndEscapeStopsALargeRun()
     // Every file of the job list has its row: the stopped one and those never started.
     QCOMPARE(results->rows().size(), 1 + m_jobNames.size());
     QCOMPARE(results->rows().first().inputPath, large);
-    QCOMPARE(results->rows().first().sizeAfter, QString("Stopped"));
+    QCOMPARE(sizeAfterText(results->rows().first()), QString("Stopped"));
     auto* resultList = results->widgets().resultList;
     QCOMPARE(resultList->topLevelItemCount(), 1 + m_jobNames.size());
     for (int index = 1; index < results->rows().size(); ++index) {
@@ -523,7 +524,7 @@ void EndToEndTest::everyFileFailingIsNamedNotDone()
     auto* resultList = results->widgets().resultList;
     for (int index = 0; index < inputs.size(); ++index) {
         const ResultRow& row = results->rows().at(index);
-        QCOMPARE(row.sizeAfter, QString("Fail to reduce"));
+        QCOMPARE(sizeAfterText(row), QString("Fail to reduce"));
         QVERIFY2(row.failureReason.contains("needs a black-and-white image"), qPrintable(row.failureReason));
         QCOMPARE(resultList->topLevelItem(index)->text(3), "failed: " + row.failureReason);
     }

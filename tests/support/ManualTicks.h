@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/run/TickSource.h"
+#include "ui/text/TickSource.h"
 
 // A clock for the wait counter that moves only when the test says so.
 class ManualTicks : public TickSource {

@@ -1,10 +1,10 @@
 #include "ui/main/FolderAdder.h"
 
-#include "engine/LegacyNames.h"
 #include "engine/joblist/FolderTreeScan.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
+#include "ui/look/ErrorLocations.h"
 
 namespace {
 const QString kScanLocation = QString::fromLatin1(legacy::folderScanLocationText);

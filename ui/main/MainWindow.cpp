@@ -1,12 +1,11 @@
 #include "ui/main/MainWindow.h"
 
-#include "engine/LegacyNames.h"
 #include "engine/joblist/FolderFiles.h"
-#include "engine/run/WrittenText.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/SystemFolders.h"
+#include "ui/look/ErrorLocations.h"
 #include "ui/look/PointerFiles.h"
 #include "ui/main/AddAllInFolder.h"
 #include "ui/main/AddFiles.h"
@@ -19,6 +18,7 @@
 #include "ui/main/JobListView.h"
 #include "ui/main/MakerPages.h"
 #include "ui/main/SampleFiles.h"
+#include "ui/text/WrittenText.h"
 
 #include <QApplication>
 #include <QCloseEvent>

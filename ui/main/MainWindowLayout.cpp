@@ -1,7 +1,7 @@
 #include "ui/main/MainWindowLayout.h"
 
-#include "engine/LegacyNames.h"
 #include "ui/look/TextProgressBar.h"
+#include "ui/look/WidgetNames.h"
 #include "ui/main/JobListView.h"
 
 #include <QComboBox>

@@ -19,7 +19,7 @@ inline constexpr const char* kJobColumnHeader = "TIFF File(s)";
 inline constexpr const char* kJobListToolTip = "Drag and drop files here. Double-click item to remove it. "
                                                "Move | line to right and out of window to reveal full names.";
 
-// The main window's controls (their object names are in engine/LegacyNames.h).
+// The main window's controls (their object names are in ui/look/WidgetNames.h).
 struct MainWindowControls {
     QPushButton* addFilesButton = nullptr; // "Add TIFF File(s)"
     QPushButton* startReducingButton = nullptr; // "Start Reducing"

@@ -1,5 +1,4 @@
 // The main window's start-up sequence.
-#include "engine/LegacyNames.h"
 #include "engine/settings/SampleRecord.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
@@ -7,6 +6,7 @@
 #include "platform/Shell.h"
 #include "platform/SystemFolders.h"
 #include "ui/look/DesktopOpening.h"
+#include "ui/look/ErrorLocations.h"
 #include "ui/look/FaceColouring.h"
 #include "ui/look/PointerFiles.h"
 #include "ui/look/ProgramIcon.h"

@@ -1,13 +1,18 @@
 #include "ui/results/ReductionController.h"
 
-#include "engine/LegacyNames.h"
 #include "engine/run/MethodTable.h"
 #include "engine/run/Reduction.h"
+#include "engine/run/RunFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/SystemFolders.h"
+#include "ui/look/ErrorLocations.h"
 #include "ui/results/ResultsWindow.h"
+#include "ui/text/RunProgressText.h"
+
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 ReductionController::ReductionController(QWidget& mainWindow, Services& services,
     std::function<QByteArray()> converterImage, const QString& messageTitle)
@@ -20,13 +25,12 @@ ReductionController::ReductionController(QWidget& mainWindow, Services& services
 
 ReductionController::~ReductionController()
 {
-    if (isRunning())
-        m_reduction->cancel();
+    mainWindowClosing();
 }
 
 bool ReductionController::isRunning() const
 {
-    return m_reduction && m_reduction->isRunning();
+    return m_deploying || (m_reduction && m_reduction->isRunning());
 }
 
 ResultsWindow& ReductionController::results()
@@ -41,7 +45,7 @@ ResultsWindow& ReductionController::results()
 
 void ReductionController::stop()
 {
-    if (isRunning())
+    if (m_reduction && m_reduction->isRunning())
         m_reduction->stop();
 }
 
@@ -66,18 +70,48 @@ void ReductionController::startReducing(const QStringList& entries, int methodPo
     trap.step([&] { results().clearResults(); });
     m_reduction = std::make_unique<Reduction>();
     connectReduction();
-    trap.step([&] { m_reduction->deployConverter(m_services.folders.tempFolder(), m_converterImage()); });
     results().setMethodPosition(methodPosition);
-    results().beginResults(m_reduction->rowList(), m_reduction->runFolder());
-    m_reduction->start(snapshot, method);
+    m_deploying = true;
     emit runningChanged(true);
+    deployThenStart(snapshot, method, trap.nextLine());
+}
+
+// The run folder is made and the converter written into it on Qt's thread
+// pool; the run starts when that has ended, a failure shown under the step
+// `line` of "Start Reducing" (the run then goes on, each file failing).
+void ReductionController::deployThenStart(const QStringList& inputs, int method, int line)
+{
+    const QString tempFolder = m_services.folders.tempFolder();
+    const std::function<QByteArray()> image = m_converterImage;
+    Reduction* reduction = m_reduction.get();
+    QtConcurrent::run([tempFolder, image] {
+        Deployment deployment;
+        try {
+            deployment.folder = RunFolder::createWithConverter(tempFolder, image());
+        } catch (const std::exception& failure) {
+            deployment.failure = QString::fromUtf8(failure.what());
+        }
+        return deployment;
+    }).then(reduction, [this, reduction, inputs, method, line](const Deployment& deployment) {
+        m_deploying = false;
+        if (!deployment.failure.isEmpty()) {
+            ErrorTrap trap(m_services.dialogs, &m_main, QString::fromLatin1(legacy::startReducingLocation));
+            trap.stepAt(line, [&] { throw AppError(deployment.failure.toStdString()); });
+        }
+        reduction->useRunFolder(deployment.folder);
+        results().beginResults(reduction->rowList(), deployment.folder);
+        reduction->start(inputs, method);
+    });
 }
 
 void ReductionController::connectReduction()
 {
     Reduction* reduction = m_reduction.get();
-    connect(reduction, &Reduction::progressValueChanged, this, &ReductionController::progressValueChanged);
-    connect(reduction, &Reduction::progressTextChanged, this, &ReductionController::progressTextChanged);
+    m_progress = new RunProgressText(*reduction, nullptr, reduction);
+    connect(
+        m_progress, &RunProgressText::progressValueChanged, this, &ReductionController::progressValueChanged);
+    connect(
+        m_progress, &RunProgressText::progressTextChanged, this, &ReductionController::progressTextChanged);
     connect(reduction, &Reduction::finished, this, [this] { runFinished(); });
 }
 
@@ -91,6 +125,10 @@ void ReductionController::runFinished()
 
 void ReductionController::mainWindowClosing()
 {
-    if (isRunning())
-        m_reduction->cancel();
+    if (!isRunning())
+        return;
+    m_progress->stop();
+    m_reduction->cancel();
+    m_reduction.reset(); // a deployment still going is dropped with it
+    m_deploying = false;
 }

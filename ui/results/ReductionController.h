@@ -9,6 +9,8 @@
 
 class ResultsWindow;
 class Reduction;
+class RunFolder;
+class RunProgressText;
 class QWidget;
 struct Services;
 
@@ -45,7 +47,14 @@ signals:
     void runningChanged(bool running);
 
 private:
+    // The run folder with the converter in it, or why it could not be made.
+    struct Deployment {
+        std::shared_ptr<RunFolder> folder;
+        QString failure;
+    };
+
     ResultsWindow& results();
+    void deployThenStart(const QStringList& inputs, int method, int line);
     void connectReduction();
     void runFinished();
 
@@ -55,4 +64,6 @@ private:
     QString m_messageTitle;
     std::unique_ptr<ResultsWindow> m_results;
     std::unique_ptr<Reduction> m_reduction;
+    RunProgressText* m_progress = nullptr; // the bar's words for m_reduction, owned by it
+    bool m_deploying = false; // the run folder is being made; the run starts after it
 };

@@ -1,18 +1,20 @@
 #include "ui/results/ResultsWindow.h"
 
-#include "engine/LegacyNames.h"
 #include "engine/run/RunFolder.h"
 #include "engine/run/RunRows.h"
-#include "engine/run/RunSummary.h"
-#include "engine/run/WrittenText.h"
 #include "engine/settings/AppSettings.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "platform/SystemFolders.h"
+#include "ui/look/ErrorLocations.h"
 #include "ui/look/FaceColouring.h"
 #include "ui/look/PointerConvention.h"
 #include "ui/look/PointerFiles.h"
 #include "ui/look/ProgramIcon.h"
+#include "ui/look/WidgetNames.h"
+#include "ui/text/RowTexts.h"
+#include "ui/text/RunSummary.h"
+#include "ui/text/WrittenText.h"
 
 #include <QBrush>
 #include <QCoreApplication>
@@ -167,8 +169,8 @@ void ResultsWindow::showRow(int index)
         return;
     const ResultRow& row = rows().at(index);
     item->setText(0, row.inputPath);
-    item->setText(1, row.sizeBefore);
-    item->setText(2, row.sizeAfter);
+    item->setText(1, sizeBeforeText(row));
+    item->setText(2, sizeAfterText(row));
     item->setText(3, resultText(row));
     const QString tip = !row.done() ? QString() : resultToolTip(row);
     const bool grew = resultGrew(row);

@@ -61,6 +61,8 @@ public:
 signals:
     // A save has ended and its message (if any) was shown.
     void saveEnded();
+    // The reduced files and the run folder that "< Back" or closing let go of are deleted.
+    void reducedFilesDeleted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

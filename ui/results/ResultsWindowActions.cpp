@@ -1,4 +1,3 @@
-#include "engine/LegacyNames.h"
 #include "engine/place/OutcomeWords.h"
 #include "engine/place/SaveJob.h"
 #include "engine/place/SavedFolder.h"
@@ -9,6 +8,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
 #include "ui/look/DesktopOpening.h"
+#include "ui/look/ErrorLocations.h"
 #include "ui/results/DialogSaveQuestions.h"
 #include "ui/results/ResultsWindow.h"
 
@@ -120,16 +120,6 @@ void ResultsWindow::browseOutputFolderClicked()
         return;
     trap.step([&] { settings.setLastFolderDot(picked); });
     trap.step([&] { m_ui.outputFolderText->setText(withTrailingSeparator(picked)); });
-}
-
-void ResultsWindow::deleteReducedFiles()
-{
-    for (const ResultRow& row : rows()) {
-        if (!row.reducedPath.isEmpty())
-            quietDelete(row.reducedPath);
-    }
-    if (m_folder)
-        m_folder->remove();
 }
 
 void ResultsWindow::backClicked()

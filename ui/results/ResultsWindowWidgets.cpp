@@ -1,6 +1,6 @@
 #include "ui/results/ResultsWindowWidgets.h"
 
-#include "engine/LegacyNames.h"
+#include "ui/look/WidgetNames.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

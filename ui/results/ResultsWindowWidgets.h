@@ -9,7 +9,7 @@ class QTreeWidget;
 class QWidget;
 
 // The child controls of the results window (their object names are in
-// engine/LegacyNames.h; the run summary line is newer and named here).
+// ui/look/WidgetNames.h; the run summary line is newer and named here).
 struct ResultsWindowWidgets {
     QTreeWidget* resultList = nullptr;
     QLabel* runSummary = nullptr; // below the list: how many files were reduced, and a stop

@@ -1,9 +1,6 @@
 #include "engine/run/Reduction.h"
 #include "engine/run/RunFolder.h"
-#include "engine/run/RunSummary.h"
-#include "engine/run/WaitTicks.h"
 #include "platform/AppError.h"
-#include "tests/support/ManualTicks.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -40,16 +37,24 @@ struct Recorder {
     QStringList events;
     explicit Recorder(Reduction& service)
     {
-        QObject::connect(&service, &Reduction::progressValueChanged,
-            [this](int value) { events << QStringLiteral("value %1").arg(value); });
-        QObject::connect(&service, &Reduction::progressTextChanged,
-            [this](const QString& text) { events << QStringLiteral("text ") + text; });
+        QObject::connect(&service, &Reduction::fileBegun, [this](int index, int count, const QString& input) {
+            events
+                << QStringLiteral("begun %1 of %2 %3").arg(index).arg(count).arg(QFileInfo(input).fileName());
+        });
+        QObject::connect(&service, &Reduction::converterStarted,
+            [this](int index) { events << QStringLiteral("converter %1").arg(index); });
+        QObject::connect(&service, &Reduction::converterEnded, [this](int index, bool ran, int stillRunning) {
+            events << QStringLiteral("ended %1 %2 %3").arg(index).arg(ran).arg(stillRunning);
+        });
         QObject::connect(&service, &Reduction::rowAdded, [this](int index, const ResultRow& row) {
             events << QStringLiteral("added %1 %2").arg(index).arg(QFileInfo(row.inputPath).fileName());
         });
         QObject::connect(&service, &Reduction::rowUpdated, [this](int index, const ResultRow& row) {
             if (row.done())
-                events << QStringLiteral("done %1 %2").arg(index).arg(row.sizeAfter);
+                events << QStringLiteral("done %1 %2")
+                              .arg(index)
+                              .arg(
+                                  row.reduced() ? QString::number(row.bytesAfter) : QStringLiteral("failed"));
         });
         QObject::connect(&service, &Reduction::finished, [this] { events << QStringLiteral("finished"); });
     }
@@ -85,11 +90,10 @@ private slots:
         QVERIFY(finished.wait(30000));
 
         QCOMPARE(recorder.events,
-            (QStringList { "value 33", "text Processing: one.tif", "added 0 one.tif",
-                "text Processing: one.tif", "done 0 15 Bytes", "value 67", "text Processing: broken.tif",
-                "added 1 broken.tif", "text Processing: broken.tif", "done 1 Fail to reduce", "value 100",
-                "text Processing: three.tif", "added 2 three.tif", "text Processing: three.tif",
-                "done 2 17 Bytes", "value 0", "text Progress Bar", "finished" }));
+            (QStringList { "begun 0 of 3 one.tif", "added 0 one.tif", "converter 0", "ended 0 1 0",
+                "done 0 15", "begun 1 of 3 broken.tif", "added 1 broken.tif", "converter 1", "ended 1 1 0",
+                "done 1 failed", "begun 2 of 3 three.tif", "added 2 three.tif", "converter 2", "ended 2 1 0",
+                "done 2 17", "finished" }));
         QVERIFY(!service.isRunning());
         const QList<ResultRow> rows = service.rows();
         QCOMPARE(rows.size(), 3);
@@ -121,48 +125,6 @@ private slots:
         QCOMPARE(service.rows().size(), 3);
         const QStringList calls = QString::fromUtf8(readAll(log)).trimmed().split(QLatin1Char('\n'));
         QCOMPARE(calls, (QStringList { "5 " + inputs.at(0), "5 " + inputs.at(1), "5 " + inputs.at(2) }));
-    }
-
-    void slowConverterShowsTheCounterEvery100Milliseconds()
-    {
-        QTemporaryDir temp;
-        const QString slow = temp.filePath(QStringLiteral("slow.tif"));
-        const QString quick = temp.filePath(QStringLiteral("quick.tif"));
-        const QString started = temp.filePath(QStringLiteral("slow.started"));
-        const QString release = temp.filePath(QStringLiteral("slow.release"));
-        writeFile(slow, "x");
-        writeFile(quick, "x");
-        ManualTicks ticks; // the test's clock: 100 ms per tick
-        Reduction service(1, &ticks);
-        Recorder recorder(service);
-        QSignalSpy finished(&service, &Reduction::finished);
-        // The slow file runs until the test releases it; the quick ones end at once.
-        service.deployConverter(temp.path(),
-            "#!/bin/sh\ncase \"$8\" in *slow*) touch '" + started.toUtf8() + "'; while [ ! -e '"
-                + release.toUtf8() + "' ]; do sleep 0.02; done;; esac\nprintf rr > \"$7\"\n");
-        // Each quick file gets 49 ticks while its converter runs: the counter starts again per file.
-        QObject::connect(&service, &Reduction::rowUpdated, [&ticks](int index, const ResultRow& row) {
-            if (index > 0 && !row.done())
-                ticks.advance(WaitTicks::kCounterFromTick - 1);
-        });
-        service.start({ slow, quick, quick, quick }, 2);
-        QTRY_VERIFY(QFileInfo::exists(started));
-        QVERIFY(ticks.isRunning());
-        ticks.advance(55); // five and a half seconds
-        writeFile(release, "go");
-        QVERIFY(finished.wait(30000));
-        QVERIFY(!ticks.isRunning());
-        const QStringList texts = recorder.events.filter(QStringLiteral("Please wait"));
-        QVERIFY2(texts.size() >= 5, qPrintable(texts.join(QLatin1Char('|'))));
-        QCOMPARE(texts.at(0), QStringLiteral("text Processing: slow.tif, Please wait.. 0"));
-        QCOMPARE(texts.at(1), QStringLiteral("text Processing: slow.tif, Please wait.. 1"));
-        QVERIFY(texts.filter(QStringLiteral("quick")).isEmpty()); // quick files never show it
-        // The bar is set to the base value when the counter appears (25 for the first of four).
-        const qsizetype firstCounter = recorder.events.indexOf(texts.at(0));
-        QCOMPARE(recorder.events.at(firstCounter + 1), QStringLiteral("value 25"));
-        // After the wait the text is the base text again.
-        const qsizetype done = recorder.events.indexOf(QStringLiteral("done 0 2 Bytes"));
-        QCOMPARE(recorder.events.at(done - 1), QStringLiteral("text Processing: slow.tif"));
     }
 
     void cancelKillsTheConverterAndRemovesTheRunFolder()
@@ -220,7 +182,6 @@ private slots:
         QCOMPARE(readAll(first.reducedPath), QByteArray("reduced"));
         QVERIFY(!stopped.reduced());
         QCOMPARE(stopped.state, RowState::Stopped);
-        QCOMPARE(stopped.sizeAfter, QStringLiteral("Stopped"));
         QCOMPARE(service.rows().at(2).state, RowState::NotStarted);
         QVERIFY(stopped.failureReason.startsWith(QStringLiteral("Stopped")));
         const QString folder = service.runFolder()->path();
@@ -241,26 +202,20 @@ private slots:
         QTest::addColumn<int>("converters");
         QTest::addColumn<QStringList>("names"); // files named slow* run until killed
         QTest::addColumn<QStringList>("states");
-        QTest::addColumn<QString>("summary");
         QTest::newRow("first running") << 1 << QStringList { "slow.tif", "b.tif", "c.tif" }
-                                       << QStringList { "Stopped", "Not started", "Not started" }
-                                       << "The run was stopped: 0 of 3 files were reduced.";
+                                       << QStringList { "Stopped", "Not started", "Not started" };
         QTest::newRow("middle running") << 1 << QStringList { "a.tif", "slow.tif", "c.tif" }
-                                        << QStringList { "reduced", "Stopped", "Not started" }
-                                        << "The run was stopped: 1 of 3 files were reduced.";
+                                        << QStringList { "reduced", "Stopped", "Not started" };
         QTest::newRow("last running") << 1 << QStringList { "a.tif", "b.tif", "slow.tif" }
-                                      << QStringList { "reduced", "reduced", "Stopped" }
-                                      << "The run was stopped: 2 of 3 files were reduced.";
+                                      << QStringList { "reduced", "reduced", "Stopped" };
         QTest::newRow("two running") << 2 << QStringList { "slow1.tif", "slow2.tif", "c.tif", "d.tif" }
-                                     << QStringList { "Stopped", "Stopped", "Not started", "Not started" }
-                                     << "The run was stopped: 0 of 4 files were reduced.";
+                                     << QStringList { "Stopped", "Stopped", "Not started", "Not started" };
     }
     void stopGivesEveryInputItsRow()
     {
         QFETCH(int, converters);
         QFETCH(QStringList, names);
         QFETCH(QStringList, states);
-        QFETCH(QString, summary);
         QTemporaryDir temp;
         const QString markers = temp.filePath(QStringLiteral("markers"));
         QVERIFY(QDir().mkpath(markers));
@@ -288,68 +243,15 @@ private slots:
             QCOMPARE(row.inputPath, inputs.at(index));
             QCOMPARE(added.at(index).first().toInt(), index);
             QCOMPARE(row.bytesBefore, qint64(5));
-            shown << (row.reduced() ? QStringLiteral("reduced") : row.sizeAfter);
-            QCOMPARE(row.state == RowState::NotStarted, row.sizeAfter == QStringLiteral("Not started"));
-            QCOMPARE(row.state == RowState::Stopped, row.sizeAfter == QStringLiteral("Stopped"));
+            QVERIFY(row.state == RowState::Reduced || row.state == RowState::Stopped
+                || row.state == RowState::NotStarted);
+            shown << (row.reduced()                  ? QStringLiteral("reduced")
+                    : row.state == RowState::Stopped ? QStringLiteral("Stopped")
+                                                     : QStringLiteral("Not started"));
         }
         QCOMPARE(shown, states);
         QCOMPARE(fileFinished.size(), states.count(QStringLiteral("reduced"))); // only ended files
-        QCOMPARE(runSummaryText(service.rows()), summary);
         QVERIFY(runWasStopped(service.rows()));
-    }
-
-    void summaryCountsReducedRowsAndTellsAStop_data()
-    {
-        QTest::addColumn<QList<int>>("states");
-        QTest::addColumn<QString>("summary");
-        QTest::newRow("none") << QList<int> {} << QString();
-        QTest::newRow("one reduced") << QList<int> { int(RowState::Reduced) } << "1 of 1 file was reduced.";
-        QTest::newRow("failed and skipped") << QList<int> { int(RowState::Reduced), int(RowState::Failed),
-            int(RowState::Skipped) } << "1 of 3 files were reduced.";
-        QTest::newRow("not started") << QList<int> { int(RowState::Reduced), int(RowState::NotStarted) }
-                                     << "The run was stopped: 1 of 2 files were reduced.";
-    }
-    void summaryCountsReducedRowsAndTellsAStop()
-    {
-        QFETCH(QList<int>, states);
-        QFETCH(QString, summary);
-        QList<ResultRow> rows;
-        for (const int state : states) {
-            rows.append(ResultRow());
-            rows.last().state = RowState(state);
-        }
-        QCOMPARE(runSummaryText(rows), summary);
-    }
-
-    void resultTextSaysWhatBecameOfTheFile_data()
-    {
-        QTest::addColumn<int>("state");
-        QTest::addColumn<QString>("reason");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("converting") << int(RowState::Converting) << QString() << QString();
-        QTest::newRow("reduced") << int(RowState::Reduced) << QString() << QStringLiteral("\u221250 %");
-        QTest::newRow("failed") << int(RowState::Failed) << "CCITT G4 needs a black-and-white image"
-                                << "failed: CCITT G4 needs a black-and-white image";
-        QTest::newRow("failed, no reason")
-            << int(RowState::Failed) << QString() << "failed: the converter wrote no file";
-        QTest::newRow("stopped") << int(RowState::Stopped) << "Stopped before this file was done."
-                                 << "stopped before it was done";
-        QTest::newRow("not started") << int(RowState::NotStarted) << QString()
-                                     << "not started: the run was stopped";
-        QTest::newRow("skipped") << int(RowState::Skipped) << "the same file as /in/a.tif"
-                                 << "skipped: the same file as /in/a.tif";
-    }
-    void resultTextSaysWhatBecameOfTheFile()
-    {
-        QFETCH(int, state);
-        QFETCH(QString, reason);
-        QFETCH(QString, text);
-        ResultRow row;
-        row.state = RowState(state);
-        row.failureReason = reason;
-        row.bytesBefore = 10;
-        row.bytesAfter = 5;
-        QCOMPARE(resultText(row), text);
     }
 
     void atMostTheCapOfConvertersRunAtOnce()
@@ -451,7 +353,7 @@ private slots:
         QSignalSpy fileFinished(&reduction, &Reduction::fileFinished);
         reduction.deployConverter(temp.path(), "#!/bin/sh\nsleep 0.3\nprintf rr > \"$7\"\n");
         reduction.start(inputs, 2);
-        QCOMPARE(reduction.rows().size(), 1); // the first file is under way
+        QTRY_COMPARE(reduction.rows().size(), 1); // the first file is under way (measured on a worker)
         reduction.drain();
         QVERIFY(finished.wait(30000));
         QCOMPARE(reduction.rows().size(), 1);
@@ -510,7 +412,7 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(service.rows().size(), 2);
         for (const ResultRow& row : service.rows()) {
-            QCOMPARE(row.sizeAfter, QStringLiteral("Fail to reduce"));
+            QCOMPARE(row.state, RowState::Failed);
             QVERIFY(!row.failureReason.isEmpty());
         }
     }

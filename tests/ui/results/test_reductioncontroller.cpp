@@ -6,6 +6,8 @@
 #include "tests/ui/results/FakeMainWindow.h"
 #include "ui/results/ReductionController.h"
 #include "ui/results/ResultsWindow.h"
+#include "ui/text/RowTexts.h"
+#include "ui/text/SizeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,7 +178,7 @@ private slots:
         const QStringList inputs { a, bad, b };
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(f.list()->topLevelItem(i)->text(0), inputs.at(i));
-            QCOMPARE(f.list()->topLevelItem(i)->text(1), FormatFileSize(fileSizeBytes(inputs.at(i))));
+            QCOMPARE(f.list()->topLevelItem(i)->text(1), fileSizeText(fileSizeBytes(inputs.at(i))));
             QVERIFY(!f.list()->topLevelItem(i)->text(1).isEmpty());
         }
         const QStringList folders = runFolders(f.temp.path());
@@ -188,7 +190,7 @@ private slots:
             QVERIFY(QRegularExpression(QStringLiteral("^pelorn[1-9]{8}\\.tif$"))
                         .match(QFileInfo(reduced).fileName())
                         .hasMatch());
-            QCOMPARE(f.list()->topLevelItem(i)->text(2), FormatFileSize(fileSizeBytes(reduced)));
+            QCOMPARE(f.list()->topLevelItem(i)->text(2), fileSizeText(fileSizeBytes(reduced)));
             QCOMPARE(compressionOf(reduced), QStringLiteral("LZW"));
             QVERIFY(f.list()->topLevelItem(i)->toolTip(2).contains(QRegularExpression(
                 QStringLiteral("^(\u2212\\d+ %|larger than the original \\(\\+\\d+ %\\))$"))));
@@ -204,7 +206,7 @@ private slots:
         QCOMPARE(QDir(runFolder).entryList({ QStringLiteral("pelorn*") }, QDir::Files).size(), 2);
 
         results->backClicked();
-        QVERIFY(runFolders(f.temp.path()).isEmpty());
+        QTRY_VERIFY(runFolders(f.temp.path()).isEmpty()); // deleted on Qt's thread pool
         QVERIFY(f.main.isVisible());
     }
 
@@ -315,7 +317,7 @@ private slots:
             errors.first().contains(QStringLiteral("in Molvane2021/08/31.Form1.PushButton2_Click at line ")));
         QCOMPARE(results->rows().size(), 2);
         for (const ResultRow& row : results->rows())
-            QCOMPARE(row.sizeAfter, QStringLiteral("Fail to reduce"));
+            QCOMPARE(sizeAfterText(row), QStringLiteral("Fail to reduce"));
         QVERIFY(results->isVisible());
         QVERIFY(!f.main.isVisible());
     }

@@ -41,8 +41,6 @@ ResultRow reducedRow(const QString& input, const QString& reduced, qint64 before
     row.state = RowState::Reduced;
     row.bytesBefore = before;
     row.bytesAfter = after;
-    row.sizeBefore = QStringLiteral("before");
-    row.sizeAfter = QStringLiteral("after");
     row.inputIdentity = FileIdentity::of(input); // as a run records it when the converter starts
     return row;
 }
@@ -82,7 +80,6 @@ private slots:
         failed.inputPath = QStringLiteral("/in/c.tif");
         failed.reducedPath = QStringLiteral("/run/p3.tif");
         failed.state = RowState::Failed;
-        failed.sizeAfter = QString::fromLatin1(kFailToReduce);
         failed.failureReason = QStringLiteral("not a TIFF file");
         rows->append(failed);
         QTreeWidget* list = form.widgets().resultList;
@@ -148,7 +145,6 @@ private slots:
         other.inputPath = QStringLiteral("/in/b.tif");
         other.state = RowState(state);
         other.failureReason = reason;
-        other.sizeAfter = sizeAfter;
         rows->append(other);
         QTreeWidget* list = form.widgets().resultList;
         QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("\u221275 %"));
@@ -173,7 +169,6 @@ private slots:
             ResultRow failed;
             failed.inputPath = inputs.last();
             failed.state = RowState::Failed;
-            failed.sizeAfter = QString::fromLatin1(kFailToReduce);
             failed.failureReason = QStringLiteral("CCITT G4 needs a black-and-white image");
             rows->append(failed);
         }
@@ -244,7 +239,7 @@ private slots:
         auto rows = std::make_shared<RunRows>();
         ResultRow converting;
         converting.inputPath = QStringLiteral("/in/a.tif");
-        converting.sizeBefore = QStringLiteral("1000 Bytes");
+        converting.bytesBefore = 1000;
         rows->append(converting); // rows made before the window shows them
         form.beginResults(rows, nullptr);
         QTreeWidget* list = form.widgets().resultList;
@@ -253,7 +248,7 @@ private slots:
         QCOMPARE(&form.rows(), &rows->all()); // no copy of its own
 
         rows->replace(0, reducedRow(QStringLiteral("/in/a.tif"), QStringLiteral("/run/p1.tif"), 1000, 250));
-        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("after"));
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("250 Bytes"));
         QCOMPARE(list->topLevelItem(0)->toolTip(2), QStringLiteral("\u221275 %"));
 
         rows->clear(); // the run started again
@@ -300,14 +295,17 @@ private slots:
         ResultsWindow form(services);
         form.setMainWindow(&mainWindow);
         auto folder = std::make_shared<RunFolder>(temp.path());
+        const QString folderPath = folder->path();
         const QString reduced = folder->path() + QStringLiteral("/pelorn12345678.tif");
         writeFile(reduced, "reduced");
         auto rows = showNewRun(form, folder);
         rows->append(reducedRow(QStringLiteral("/in/a.tif"), reduced, 10, 7));
         form.show();
+        QSignalSpy deleted(&form, &ResultsWindow::reducedFilesDeleted);
         QTest::mouseClick(form.widgets().backButton, Qt::LeftButton);
+        QVERIFY(deleted.wait(10000)); // deleted on Qt's thread pool
         QVERIFY(!QFileInfo::exists(reduced));
-        QVERIFY(!QFileInfo::exists(folder->path()));
+        QVERIFY(!QFileInfo::exists(folderPath));
         QVERIFY(mainWindow.isVisible());
         QVERIFY(!form.isVisible());
         QCOMPARE(form.rows().size(), 1); // kept until the next run
@@ -324,6 +322,7 @@ private slots:
         int ended = 0;
         form.setEndProgramHandler([&] { ++ended; });
         auto folder = std::make_shared<RunFolder>(temp.path());
+        const QString folderPath = folder->path();
         const QString reduced = folder->path() + QStringLiteral("/pelorn12345678.tif");
         writeFile(reduced, "reduced");
         auto rows = showNewRun(form, folder);
@@ -332,8 +331,9 @@ private slots:
         t.dialogs.yesNoAnswers.enqueue(true); // close although nothing was saved
         QVERIFY(form.close());
         QCOMPARE(ended, 1);
-        QVERIFY(!QFileInfo::exists(reduced));
-        QVERIFY(!QFileInfo::exists(folder->path()));
+        // Deleted on Qt's thread pool.
+        QTRY_VERIFY(!QFileInfo::exists(reduced));
+        QTRY_VERIFY(!QFileInfo::exists(folderPath));
     }
 
     // A missing folder is named and offered to be made; No (the default) writes nothing and makes
@@ -394,6 +394,7 @@ private slots:
         int ended = 0;
         form.setEndProgramHandler([&] { ++ended; });
         auto folder = std::make_shared<RunFolder>(temp.path());
+        const QString folderPath = folder->path();
         auto rows = showNewRun(form, folder);
         for (int i = 1; i <= 3; ++i) {
             const QString reduced = folder->path() + QStringLiteral("/pelorn%1.tif").arg(i);
@@ -430,7 +431,7 @@ private slots:
         QCOMPARE(QDir(temp.filePath(QStringLiteral("second"))).entryList(QDir::Files | QDir::Hidden),
             QStringList());
         QCOMPARE(t.dialogs.shownOf(ScriptedDialogs::Kind::Message).size(), 1);
-        QVERIFY(!QFileInfo::exists(folder->path()));
+        QTRY_VERIFY(!QFileInfo::exists(folderPath)); // deleted on Qt's thread pool
     }
 };
 

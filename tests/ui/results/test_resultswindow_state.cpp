@@ -44,8 +44,6 @@ ResultRow row(const QString& input, const QString& reduced, bool wasReduced)
     result.inputIdentity = FileIdentity::of(input); // as a run records it when the converter starts
     result.bytesBefore = 10;
     result.bytesAfter = wasReduced ? 7 : -1;
-    result.sizeBefore = QStringLiteral("10 Bytes");
-    result.sizeAfter = wasReduced ? QStringLiteral("7 Bytes") : QString::fromLatin1(kFailToReduce);
     return result;
 }
 
@@ -156,7 +154,7 @@ private slots:
         t.dialogs.yesNoAnswers.enqueue(true);
         QVERIFY(form.close());
         QCOMPARE(ended, 1);
-        QVERIFY(!QFileInfo::exists(reduced));
+        QTRY_VERIFY(!QFileInfo::exists(reduced)); // deleted on Qt's thread pool
     }
 
     void enterPressesTheFocusedButton()

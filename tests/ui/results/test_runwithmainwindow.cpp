@@ -3,6 +3,7 @@
 #include "tests/support/TestServices.h"
 #include "ui/main/MainWindow.h"
 #include "ui/results/ResultsWindow.h"
+#include "ui/text/RowTexts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -92,7 +93,7 @@ private slots:
         QVERIFY(results);
         QVERIFY(!p.mainWindow.isVisible());
         QCOMPARE(results->widgets().resultList->topLevelItemCount(), 2);
-        QCOMPARE(results->rows().at(1).sizeAfter, QStringLiteral("7 Bytes"));
+        QCOMPARE(sizeAfterText(results->rows().at(1)), QStringLiteral("7 Bytes"));
         QCOMPARE(p.mainWindow.progressBar()->value(), 0);
         QCOMPARE(p.mainWindow.progressBar()->format(), QStringLiteral("Progress Bar"));
         QVERIFY(!p.mainWindow.isBusy());
@@ -100,7 +101,7 @@ private slots:
 
         results->backClicked();
         QVERIFY(p.mainWindow.isVisible());
-        QVERIFY(runFolders(p.temp.path()).isEmpty());
+        QTRY_VERIFY(runFolders(p.temp.path()).isEmpty()); // deleted on Qt's thread pool
     }
 
     void emptyJobListSaysNoFilesAddedWithTheShortTitle()
@@ -199,7 +200,7 @@ private slots:
                     p.temp.filePath(QStringLiteral("later.tif"))));
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList { QStringLiteral("fast-reduced.tif") });
         results->backClicked();
-        QVERIFY(runFolders(p.temp.path()).isEmpty());
+        QTRY_VERIFY(runFolders(p.temp.path()).isEmpty()); // deleted on Qt's thread pool
     }
     void escapeOrStopEndsTheRunAndShowsTheRowsSoFar_data()
     {

@@ -1,4 +1,4 @@
-#include "engine/run/WaitTicks.h"
+#include "ui/text/WaitTicks.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "engine/run/WrittenText.h"
+#include "ui/text/WrittenText.h"
 
 #include "engine/run/MethodTable.h"
 

@@ -1,0 +1,44 @@
+#include "fs/FileWorkWatch.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <atomic>
+
+namespace {
+
+std::atomic<QThread*> g_forbidden { nullptr };
+QMutex g_lock;
+QStringList g_violations;
+
+} // namespace
+
+namespace FileWorkWatch {
+
+void forbidThread(QThread* thread)
+{
+    g_forbidden.store(thread);
+}
+
+QStringList violations()
+{
+    const QMutexLocker locker(&g_lock);
+    return g_violations;
+}
+
+void reset()
+{
+    const QMutexLocker locker(&g_lock);
+    g_violations.clear();
+}
+
+} // namespace FileWorkWatch
+
+void noteFileWork(const char* what)
+{
+    QThread* const forbidden = g_forbidden.load(std::memory_order_relaxed);
+    if (!forbidden || QThread::currentThread() != forbidden)
+        return;
+    const QMutexLocker locker(&g_lock);
+    g_violations.append(QString::fromLatin1(what));
+}
