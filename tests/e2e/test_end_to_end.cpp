@@ -372,7 +372,9 @@ void EndToEndTest::failedSaveShowsTheFailureNotDone()
     expectMessage(answerer, text);
     QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
-    QCOMPARE(text, "Saved 0 of 1 files.\n\nNot saved:\n" + input + ": no permission");
+    QCOMPARE(text,
+        "Saved 0 of 1 files.\n\nNot saved:\ncould not be written (1 file):\n" + input + ": no permission to write in "
+            + locked);
     QCOMPARE(filesBelow(locked), QStringList());
 
     goBackAndCheckClean(program, results);
@@ -406,7 +408,7 @@ void EndToEndTest::originalEditedWhileResultsAreOpenIsKept()
     expectMessage(answerer, text);
     QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
-    QCOMPARE(text, "Saved 0 of 1 files.\n\nNot saved:\n" + input + ": changed since it was reduced");
+    QCOMPARE(text, "Saved 0 of 1 files.\n\nNot saved:\nchanged since it was reduced (1 file):\n" + input);
     QCOMPARE(folderFingerprint(g_work + "/edited"), edited);
 
     goBackAndCheckClean(program, results);
@@ -539,9 +541,10 @@ void EndToEndTest::everyFileFailingIsNamedNotDone()
     expectMessage(answerer, message);
     QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
-    QVERIFY2(message.startsWith("Saved 0 of 2 files.\n\nNot saved:\n"), qPrintable(message));
+    QVERIFY2(message.startsWith("Saved 0 of 2 files.\n\nNot saved:\nnot reduced: the conversion failed (2 files):\n"),
+        qPrintable(message));
     for (int index = 0; index < inputs.size(); ++index)
-        QVERIFY2(message.contains(inputs.at(index) + ": failed: " + results->rows().at(index).failureReason),
+        QVERIFY2(message.contains(inputs.at(index) + ": " + results->rows().at(index).failureReason),
             qPrintable(message));
     QCOMPARE(filesBelow(folder), QStringList());
 
@@ -589,15 +592,16 @@ void EndToEndTest::largerCopyIsSavedOnlyWhenTheUserSaysSo()
         expectMessage(answerer, message);
         QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
         QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
-        QCOMPARE(question, QString("1 reduced file is larger than its original. Save it too?"));
+        QCOMPARE(question, "1 reduced file is not smaller than its original:\n" + input + "\n\nSave it too?");
         QCOMPARE(QFileInfo::exists(saved), yes);
         if (yes)
             QVERIFY2(message.startsWith(
                          "Saved 1 of 1 files.\n\nSaved larger than the original:\n" + input + " (+"),
                 qPrintable(message));
         else
-            QVERIFY2(message.startsWith("Saved 0 of 1 files.\n\nNot saved:\n" + input
-                         + ": kept because larger than the original (+"),
+            QVERIFY2(message.startsWith("Saved 0 of 1 files.\n\nNot saved:\nkept because not smaller than the "
+                                        "original (1 file):\n"
+                         + input + ": kept because larger than the original (+"),
                 qPrintable(message));
     }
     QFile written(saved);
