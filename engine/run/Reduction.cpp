@@ -126,15 +126,9 @@ void Reduction::startFile(int index, ResultRow row, const Preparation& preparati
 // The first name of a file already in this run, if the row's file is one.
 std::optional<QString> Reduction::earlierName(const ResultRow& row)
 {
-    if (!m_oneRowPerFile || !row.inputIdentity.valid)
+    if (!m_oneRowPerFile)
         return std::nullopt;
-    const auto key = qMakePair(quint64(row.inputIdentity.device), quint64(row.inputIdentity.inode));
-    const auto found = m_namesTaken.constFind(key);
-    if (found == m_namesTaken.constEnd()) {
-        m_namesTaken.insert(key, row.inputPath);
-        return std::nullopt;
-    }
-    return *found;
+    return m_namesTaken.earlierName(row.inputIdentity, row.inputPath);
 }
 
 bool Reduction::admitted(int index, ResultRow& row)

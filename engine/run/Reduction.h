@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/run/FirstNames.h"
 #include "engine/run/ResultRow.h"
 
 #include <QByteArray>
@@ -115,7 +116,7 @@ private:
     Admission m_admission;
     QStringList m_inputs;
     std::shared_ptr<RunRows> m_rows;
-    QHash<QPair<quint64, quint64>, QString> m_namesTaken; // device and inode -> the first name
+    FirstNames m_namesTaken;
     QList<Running> m_runningFiles;
     int m_method = 0;
     int m_next = 0;
