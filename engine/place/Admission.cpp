@@ -1,4 +1,5 @@
 #include "engine/place/Admission.h"
+#include "fs/FileWorkWatch.h"
 
 #include "fs/FileDescriptor.h"
 #include "fs/PathHelpers.h"
@@ -52,6 +53,7 @@ std::optional<PlaceOutcome> notReplaceable(const PlaceTask& task)
 
 std::optional<PlaceOutcome> admit(const PlaceTask& task, const PlacementPolicy& policy)
 {
+    noteFileWork("admit");
     if (task.problem != PlaceReason::None)
         return refused(task, PlaceStatus::Failed, task.problem, task.problemCode);
     qint64 bytes = -1;

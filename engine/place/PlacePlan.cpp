@@ -1,4 +1,5 @@
 #include "engine/place/PlacePlan.h"
+#include "fs/FileWorkWatch.h"
 
 #include "engine/run/FileSize.h"
 #include "fs/FileIdentity.h"
@@ -133,6 +134,7 @@ PlaceOutcome outcomeOfUnreduced(const ResultRow& row)
 
 PlannedSave planOne(const ResultRow& row, const QString& destination, const PlacementPolicy& policy)
 {
+    noteFileWork("planOne");
     PlannedSave item;
     item.inputPath = row.inputPath;
     item.source = row.reducedPath;

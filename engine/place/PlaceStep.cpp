@@ -1,4 +1,5 @@
 #include "engine/place/PlaceStep.h"
+#include "fs/FileWorkWatch.h"
 
 #include "engine/place/SafeWrite.h"
 #include "fs/CarryAttributes.h"
@@ -151,6 +152,7 @@ PlaceOutcome noted(PlaceOutcome outcome, const PlannedSave& item)
 
 PlaceOutcome carryOut(const PlannedSave& item)
 {
+    noteFileWork("carryOut");
     PlaceOutcome outcome;
     outcome.row = item.row;
     outcome.inputPath = item.inputPath;

@@ -1,4 +1,5 @@
 #include "engine/place/PlacementPolicy.h"
+#include "fs/FileWorkWatch.h"
 
 #include "fs/PathHelpers.h"
 #include "platform/SystemFolders.h"
@@ -68,6 +69,7 @@ QString defaultOutputFolder(const SystemFolders& folders)
 
 int createOutputFolder(const QString& folder)
 {
+    noteFileWork("createOutputFolder");
     const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
     // Each folder on the way, from the top: "/a", "/a/b", "/a/b/c".
     for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {

@@ -1,4 +1,5 @@
 #include "engine/place/SafeWrite.h"
+#include "fs/FileWorkWatch.h"
 
 #include "fs/FileDescriptor.h"
 #include "fs/FolderBeneath.h"
@@ -181,6 +182,7 @@ WriteResult writeFileSafely(const QString& source, const QString& destination, W
 
 WriteResult writeFileSafely(const SafeWriteRequest& request)
 {
+    noteFileWork("writeFileSafely");
     struct stat info;
     FileDescriptor input(::open(QFile::encodeName(request.source).constData(), O_RDONLY | O_CLOEXEC));
     if (!input.isOpen() || ::fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode))

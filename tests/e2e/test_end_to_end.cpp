@@ -373,8 +373,8 @@ void EndToEndTest::failedSaveShowsTheFailureNotDone()
     QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
     QCOMPARE(text,
-        "Saved 0 of 1 files.\n\nNot saved:\ncould not be written (1 file):\n" + input + ": no permission to write in "
-            + locked);
+        "Saved 0 of 1 files.\n\nNot saved:\ncould not be written (1 file):\n" + input
+            + ": no permission to write in " + locked);
     QCOMPARE(filesBelow(locked), QStringList());
 
     goBackAndCheckClean(program, results);
@@ -541,7 +541,8 @@ void EndToEndTest::everyFileFailingIsNamedNotDone()
     expectMessage(answerer, message);
     QTest::mouseClick(results->widgets().saveResultsButton, Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.allAnswered(), qPrintable(answerer.log().join(" | ")), 60000);
-    QVERIFY2(message.startsWith("Saved 0 of 2 files.\n\nNot saved:\nnot reduced: the conversion failed (2 files):\n"),
+    QVERIFY2(message.startsWith(
+                 "Saved 0 of 2 files.\n\nNot saved:\nnot reduced: the conversion failed (2 files):\n"),
         qPrintable(message));
     for (int index = 0; index < inputs.size(); ++index)
         QVERIFY2(message.contains(inputs.at(index) + ": " + results->rows().at(index).failureReason),
@@ -599,9 +600,10 @@ void EndToEndTest::largerCopyIsSavedOnlyWhenTheUserSaysSo()
                          "Saved 1 of 1 files.\n\nSaved larger than the original:\n" + input + " (+"),
                 qPrintable(message));
         else
-            QVERIFY2(message.startsWith("Saved 0 of 1 files.\n\nNot saved:\nkept because not smaller than the "
-                                        "original (1 file):\n"
-                         + input + ": kept because larger than the original (+"),
+            QVERIFY2(
+                message.startsWith("Saved 0 of 1 files.\n\nNot saved:\nkept because not smaller than the "
+                                   "original (1 file):\n"
+                    + input + ": kept because larger than the original (+"),
                 qPrintable(message));
     }
     QFile written(saved);

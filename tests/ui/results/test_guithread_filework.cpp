@@ -9,7 +9,9 @@
 #include "ui/results/ResultsWindow.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,6 +57,17 @@ struct Program {
         mainWindow.findChild<QPushButton*>(QStringLiteral("PushButton2"))->click();
         return QTest::qWaitFor(
             [&] { return results() && results()->isVisible() && !run().isRunning(); }, 60000);
+    }
+    // Presses "Save Results" into a folder of its own and waits for the save's end.
+    bool save()
+    {
+        const QString out = temp.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        results()->widgets().saveIntoFolderOption->click();
+        results()->widgets().outputFolderText->setText(out);
+        QSignalSpy ended(results(), &ResultsWindow::saveEnded);
+        results()->widgets().saveResultsButton->click();
+        return ended.wait(30000) && QDir(out).entryList(QDir::Files).size() == 2;
     }
     // Presses "< Back" and waits until the reduced files and the run folder are deleted.
     bool back()
@@ -104,6 +117,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("presses");
         QTest::newRow("Start, then Back") << QStringList { "start", "back" };
+        QTest::newRow("Start, Save, Back") << QStringList { "start", "save", "back" };
+        QTest::newRow("Start, Save twice, Back") << QStringList { "start", "save", "save", "back" };
     }
     void buttonsDoNoFileWorkOnTheWindowsThread()
     {
@@ -127,6 +142,8 @@ private slots:
                 QCOMPARE(p.results()->rows().size(), inputs.size());
                 for (const ResultRow& row : p.results()->rows())
                     QVERIFY2(row.reduced(), qPrintable(row.failureReason));
+            } else if (press == QStringLiteral("save")) {
+                QVERIFY(p.save());
             } else if (press == QStringLiteral("back")) {
                 QVERIFY(p.back());
                 QVERIFY(runFolders(p.temp.path()).isEmpty());
