@@ -1,7 +1,7 @@
 #include "engine/place/Admission.h"
-#include "fs/FileWorkWatch.h"
 
 #include "fs/FileDescriptor.h"
+#include "fs/FileWorkWatch.h"
 #include "fs/PathHelpers.h"
 
 #include <QFile>

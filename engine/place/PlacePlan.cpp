@@ -1,8 +1,8 @@
 #include "engine/place/PlacePlan.h"
-#include "fs/FileWorkWatch.h"
 
 #include "engine/run/FileSize.h"
 #include "fs/FileIdentity.h"
+#include "fs/FileWorkWatch.h"
 #include "fs/PathHelpers.h"
 
 #include <QFile>

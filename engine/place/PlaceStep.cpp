@@ -1,9 +1,9 @@
 #include "engine/place/PlaceStep.h"
-#include "fs/FileWorkWatch.h"
 
 #include "engine/place/SafeWrite.h"
 #include "fs/CarryAttributes.h"
 #include "fs/FileDescriptor.h"
+#include "fs/FileWorkWatch.h"
 #include "fs/PathHelpers.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "engine/place/PlacementPolicy.h"
-#include "fs/FileWorkWatch.h"
 
+#include "fs/FileWorkWatch.h"
 #include "fs/PathHelpers.h"
 #include "platform/SystemFolders.h"
 

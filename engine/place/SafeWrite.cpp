@@ -1,7 +1,7 @@
 #include "engine/place/SafeWrite.h"
-#include "fs/FileWorkWatch.h"
 
 #include "fs/FileDescriptor.h"
+#include "fs/FileWorkWatch.h"
 #include "fs/FolderBeneath.h"
 #include "fs/PathHelpers.h"
 
