@@ -1,5 +1,6 @@
 #include "batch/InputList.h"
 
+#include "fs/FileIdentity.h"
 #include "fs/FolderWalk.h"
 #include "fs/NameBytes.h"
 #include "fs/PathHelpers.h"
@@ -12,25 +13,6 @@
 
 namespace {
 
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool valid = false;
-};
-
-FileId idOf(const QString& path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return { info.st_dev, info.st_ino, true };
-}
-
-bool sameId(const FileId& a, const FileId& b)
-{
-    return a.valid && b.valid && a.device == b.device && a.inode == b.inode;
-}
-
 class Collector {
 public:
     explicit Collector(const BatchOptions& options)
@@ -39,7 +21,7 @@ public:
     {
         if (options.placement == Placement::Into) {
             m_intoFolder = absoluteClean(options.intoFolder);
-            m_intoId = idOf(m_intoFolder);
+            m_intoId = FileIdentity::of(m_intoFolder);
         }
     }
 
@@ -86,7 +68,7 @@ private:
         walk.order = WalkOrder::DepthFirstByName;
         walk.oddNames = OddNames::WalkInto;
         walk.shouldRead = [this](const QString& path) {
-            const bool intoFolder = sameId(idOf(withoutSlash(path)), m_intoId);
+            const bool intoFolder = FileIdentity::of(withoutSlash(path)).sameFileAs(m_intoId);
             m_list.intoFolderPassed = m_list.intoFolderPassed || intoFolder;
             return !intoFolder;
         };
@@ -173,7 +155,7 @@ private:
     const BatchOptions& m_options;
     const PlacementPolicy m_policy;
     QString m_intoFolder;
-    FileId m_intoId;
+    FileIdentity m_intoId;
     QSet<QString> m_seen;
     QHash<QString, QString> m_destinations;
     InputList m_list;
