@@ -2,7 +2,7 @@
 // sample record, the caption and column, the Help message, the home-page draw,
 // the fixed layout and the end of the program on closing.
 
-#include "engine/run/MethodTable.h"
+#include "engine/run/MethodCatalog.h"
 #include "engine/settings/TextScramble.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/main/MainWindowTestKit.h"
@@ -39,7 +39,7 @@ private slots:
         QStringList shownCaptions;
         for (int i = 0; i < 8; ++i)
             shownCaptions.append(kit::comboOf(form)->itemText(i));
-        QCOMPARE(shownCaptions, MethodTable::captions());
+        QCOMPARE(shownCaptions, MethodCatalog::captions());
         QCOMPARE(form.selectedMethodPosition(), 1);
         QCOMPARE(t.settings.values().value("Combo"), QString("1"));
         QVERIFY(t.dialogs.shown.isEmpty());
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(lines.contains(QString("ZLIB: writes CCITT G3, 1-D \u2014 black-and-white images only")));
         QVERIFY(lines.contains(
             QString("JPEG only 24/32 bits: writes JPEG, lossy \u2014 8-bit RGB or CMYK without alpha")));
-        for (const QString& caption : MethodTable::captions())
+        for (const QString& caption : MethodCatalog::captions())
             QCOMPARE(lines.filter(caption + ": writes ").size(), 1);
     }
 

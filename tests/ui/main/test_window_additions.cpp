@@ -159,7 +159,7 @@ private slots:
             QCOMPARE(combo->itemText(i), captions[i]);
             QVERIFY(combo->itemData(i, Qt::ToolTipRole).toString().startsWith("Writes "));
         }
-        QVERIFY(combo->itemData(4, Qt::ToolTipRole).toString().contains("CCITT Group 3"));
+        QVERIFY(combo->itemData(4, Qt::ToolTipRole).toString().contains("CCITT G3, 1-D"));
         QCOMPARE(combo->currentIndex(), 1);
         QCOMPARE(combo->toolTip(), combo->itemData(1, Qt::ToolTipRole).toString());
         combo->setCurrentIndex(7);
