@@ -1,7 +1,7 @@
 #include "fs/FolderWalk.h"
 
-#include "fs/FolderScan.h"
 #include "fs/NameBytes.h"
+#include "fs/UnusableName.h"
 
 #include <QFile>
 #include <algorithm>
