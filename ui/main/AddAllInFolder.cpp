@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
-#include "ui/main/FolderAdder.h"
+#include "ui/main/AddFolderTree.h"
 #include "ui/main/FolderAddition.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/main/FolderAdder.h"
+#include "ui/main/AddFolderTree.h"
 
 #include "engine/LegacyNames.h"
 #include "engine/joblist/FolderTreeScan.h"
