@@ -29,6 +29,6 @@ void addFolderTree(const FolderTreeFindings& findings, FolderTreeContext& contex
             });
         }
         for (const QString& path : folder.accepted)
-            context.append(path);
+            context.add(path);
     }
 }

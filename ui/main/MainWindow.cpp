@@ -75,9 +75,9 @@ QStringList MainWindow::jobEntries() const
 {
     return m_jobs->entries();
 }
-void MainWindow::appendJobEntry(const QString& path)
+void MainWindow::addJobEntry(const QString& path)
 {
-    m_jobs->append(path);
+    m_jobs->add(path);
 }
 int MainWindow::selectedMethodPosition() const
 {

@@ -183,7 +183,7 @@ private slots:
         TestServices t;
         MainWindow form(t.services());
         form.startUp();
-        form.appendJobEntry("/a/very/long/path/" + QString(200, 'x') + ".tif");
+        form.addJobEntry("/a/very/long/path/" + QString(200, 'x') + ".tif");
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTreeWidget* list = kit::listOf(form);

@@ -88,7 +88,7 @@ private slots:
 
     void entryDifferingInCaseDoesNotCount()
     {
-        form->appendJobEntry(recorded[0].toUpper());
+        form->addJobEntry(recorded[0].toUpper());
         pressLoad();
         QCOMPARE(form->jobEntries(), QStringList { recorded[0].toUpper() } + recorded);
     }

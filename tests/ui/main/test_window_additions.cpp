@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
         QCOMPARE(list->topLevelItem(0)->toolTip(0), path);
         // Entries moved by the drag carry their own tips along.
-        form.appendJobEntry("/b.tif");
+        form.addJobEntry("/b.tif");
         kit::mouseOnList(form, QEvent::MouseButtonPress, kit::centreOfRow(form, 0));
         kit::mouseOnList(form, QEvent::MouseMove, kit::centreOfRow(form, 1));
         kit::mouseOnList(form, QEvent::MouseButtonRelease, kit::centreOfRow(form, 1));
