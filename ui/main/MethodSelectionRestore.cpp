@@ -1,4 +1,4 @@
-#include "ui/main/ComboRestore.h"
+#include "ui/main/MethodSelectionRestore.h"
 
 #include "engine/run/MethodCatalog.h"
 #include "platform/AppError.h"
