@@ -46,7 +46,7 @@ private slots:
 
         const QString snapshot = t.settings.values().value("Snapshot");
         QVERIFY(!snapshot.isEmpty());
-        QCOMPARE(UnscrambleText(snapshot, kScrambleKey), program.path() + "/Samples/one.tif");
+        QCOMPARE(unscrambleText(snapshot, kScrambleKey), program.path() + "/Samples/one.tif");
     }
 
     void emptySampleRecordIsStoredEmptyAndRecordedAgainNextStart()
@@ -63,7 +63,7 @@ private slots:
         t.folders.program = program.path();
         MainWindow second(t.services());
         second.startUp();
-        QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
+        QCOMPARE(unscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
             program.path() + "/Samples/a.tif");
     }
 
@@ -75,10 +75,10 @@ private slots:
         testfiles::writeFile(old.path() + "/Samples/a.tif");
         TestServices t;
         t.folders.program = program.path();
-        t.settings.write("Snapshot", ScrambleText(old.path() + "/Samples/a.tif", kScrambleKey));
+        t.settings.write("Snapshot", scrambleText(old.path() + "/Samples/a.tif", kScrambleKey));
         MainWindow form(t.services());
         form.startUp();
-        QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
+        QCOMPARE(unscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
             old.path() + "/Samples/a.tif");
     }
 
@@ -88,10 +88,10 @@ private slots:
         testfiles::writeFile(program.path() + "/Samples/new.tif");
         TestServices t;
         t.folders.program = program.path();
-        t.settings.write("Snapshot", ScrambleText("/old/Samples/a.tif|/old/Samples/b.tif", kScrambleKey));
+        t.settings.write("Snapshot", scrambleText("/old/Samples/a.tif|/old/Samples/b.tif", kScrambleKey));
         MainWindow form(t.services());
         form.startUp();
-        QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
+        QCOMPARE(unscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
             program.path() + "/Samples/new.tif");
     }
 
