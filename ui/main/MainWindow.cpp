@@ -180,7 +180,7 @@ void MainWindow::clearListClicked()
 void MainWindow::loadSamplesClicked()
 {
     ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::loadSamplesLocation));
-    trap.step([&] { LoadSampleFiles(*m_jobs, m_settings, m_services, this, m_shortTitle); });
+    trap.step([&] { loadSampleFiles(*m_jobs, m_settings, m_services, this, m_shortTitle); });
 }
 
 void MainWindow::methodChosen(int index)

@@ -30,7 +30,7 @@ int addMissingSamples(JobList& jobs, const AppSettings& settings)
 
 } // namespace
 
-void LoadSampleFiles(
+void loadSampleFiles(
     JobList& jobs, AppSettings& settings, Services& services, QWidget* owner, const QString& dialogTitle)
 {
     const QString folder = sampleFolder(services.folders.programFolder());
