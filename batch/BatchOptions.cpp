@@ -1,10 +1,9 @@
 #include "batch/BatchOptions.h"
 
-#include "engine/run/MethodTable.h"
+#include "engine/run/MethodCatalog.h"
 #include "fs/NameBytes.h"
 
 #include <QFile>
-#include <iterator>
 
 namespace {
 
@@ -27,10 +26,10 @@ QStringList parseExtensions(const QString& list)
 QString applyValue(BatchOptions& options, const QString& name, const QString& value)
 {
     if (name == QLatin1String("--method")) {
-        options.methodNumber = MethodTable::numberForConverterName(value);
+        options.methodNumber = MethodCatalog::numberForName(value);
         if (options.methodNumber < 0)
             return QStringLiteral("unknown method '%1' (one of: %2)")
-                .arg(value, MethodTable::converterNames().join(QLatin1Char(' ')));
+                .arg(value, MethodCatalog::names().join(QLatin1Char(' ')));
     } else if (name == QLatin1String("--into")) {
         if (value.isEmpty())
             return QStringLiteral("--into needs a folder");
@@ -223,81 +222,78 @@ QString usageText()
                "\n"
                "  PATH            a file (taken whatever its extension) or a folder (scanned with\n"
                "                  its subfolders; symbolic links to folders are not followed)\n"
-               "  --method NAME   none packbits lzw lzw-pred deflate g3 g3-2d g4 jpeg smallest\n"
-               "                  (default lzw-pred; the window's captions are listed below);\n"
-               "                  smallest: per page the smallest lossless encoding (PackBits,\n"
-               "                  LZW, Deflate, each with or without predictor, CCITT G4 for\n"
-               "                  black-and-white pages), estimated from a sample of the page's\n"
-               "                  rows; the reason column says which each page got\n"
-               "  (default)       write NAME-reduced.EXT beside each original\n"
-               "  --into DIR      write under DIR, repeating the folder tree below each PATH\n"
-               "                  (a file PATH lands directly in DIR; DIR itself is never scanned)\n"
-               "  --replace       replace each original, only when the result is smaller; the\n"
-               "                  replacement keeps its owner, group, permissions, ACL and\n"
-               "                  extended attributes, or the original stays (row: failed)\n"
-               "  A result that is not smaller than its original is not written (row:\n"
-               "  kept-larger), beside and under --into alike, unless:\n"
-               "  --keep-larger   it is written all the same (row: saved)\n"
-               "  --copy-larger-originals\n"
-               "                  with --into only: a copy of the original goes to DIR instead\n"
-               "                  (row: saved, \"the original copied: the result was not smaller\"),\n"
-               "                  so the tree under DIR is complete and never larger\n"
-               "  --keep-times    the written file keeps the original's access and modification\n"
-               "                  times (without it they are the time of the save)\n"
-               "  --ext LIST      extensions looked for in folders (default tif,tiff; any case)\n"
-               "  --report FILE   CSV report path,bytes_before,bytes_after,status,reason, appended\n"
-               "                  as each file ends; files it lists as done are skipped (resume)\n"
-               "  -j, --jobs N    converter processes at once (default: number of cores)\n"
-               "  --files0-from FILE\n"
-               "                  also take the PATHs named in FILE, separated by NUL bytes as\n"
-               "                  'find -print0' writes them ('-': standard input); empty names\n"
-               "                  are ignored; a FILE that cannot be read is a usage error\n"
-               "  --dry-run       print on standard output one line per file, 'PATH -> DESTINATION'\n"
-               "                  or 'PATH: STATUS REASON', and stop: no converter runs, nothing\n"
-               "                  is written, the report is only read (results that would not be\n"
-               "                  smaller cannot be known before converting)\n"
-               "  --quiet         no progress output\n"
-               "  --help          this text\n"
-               "  --version       the program's name and version\n"
-               "\n"
-               "Progress goes to the error output, one line per file when it is not a terminal\n"
-               "(\"[3/10] saved PATH (1.2 MiB -> 300.0 KiB) -> DESTINATION\"). Sizes are in\n"
-               "binary units with one decimal: 1 KiB = 1024 bytes, MiB, GiB, TiB.\n"
-               "\n"
-               "Links and files with other names: a symbolic link to a file is reduced, but never\n"
-               "replaced through the link (row: skipped); a file with hard links is never\n"
-               "replaced (skipped); nothing is ever written through a symbolic link below DIR or\n"
-               "beside an original (failed). A file reached under two names is reduced once\n"
-               "(the second name: skipped). A file that changes while it is read or before its\n"
-               "result is saved is left as it is (failed).\n"
-               "\n"
-               "Statuses: saved, replaced, kept-larger, skipped-exists, skipped, failed.\n"
-               "Exit status: 0 when no file failed (and after --help, --version, --dry-run),\n"
-               "1 when any failed, 2 on a usage error or when the run cannot start (unusable\n"
-               "report or one in use by another run, a --files0-from FILE that cannot be read,\n"
-               "two inputs for one output, no room for the converter in the temporary folder),\n"
-               "128 + the signal number when stopped (130 for Ctrl-C, 143 for SIGTERM).\n"
-               "\n")
+               "  --method NAME   ")
+        + MethodCatalog::names().join(QLatin1Char(' '))
+        + QStringLiteral(
+            "\n"
+            "                  (default lzw-pred; the window's captions are listed below);\n"
+            "                  smallest: per page the smallest lossless encoding (PackBits,\n"
+            "                  LZW, Deflate, each with or without predictor, CCITT G4 for\n"
+            "                  black-and-white pages), estimated from a sample of the page's\n"
+            "                  rows; the reason column says which each page got\n"
+            "  (default)       write NAME-reduced.EXT beside each original\n"
+            "  --into DIR      write under DIR, repeating the folder tree below each PATH\n"
+            "                  (a file PATH lands directly in DIR; DIR itself is never scanned)\n"
+            "  --replace       replace each original, only when the result is smaller; the\n"
+            "                  replacement keeps its owner, group, permissions, ACL and\n"
+            "                  extended attributes, or the original stays (row: failed)\n"
+            "  A result that is not smaller than its original is not written (row:\n"
+            "  kept-larger), beside and under --into alike, unless:\n"
+            "  --keep-larger   it is written all the same (row: saved)\n"
+            "  --copy-larger-originals\n"
+            "                  with --into only: a copy of the original goes to DIR instead\n"
+            "                  (row: saved, \"the original copied: the result was not smaller\"),\n"
+            "                  so the tree under DIR is complete and never larger\n"
+            "  --keep-times    the written file keeps the original's access and modification\n"
+            "                  times (without it they are the time of the save)\n"
+            "  --ext LIST      extensions looked for in folders (default tif,tiff; any case)\n"
+            "  --report FILE   CSV report path,bytes_before,bytes_after,status,reason, appended\n"
+            "                  as each file ends; files it lists as done are skipped (resume)\n"
+            "  -j, --jobs N    converter processes at once (default: number of cores)\n"
+            "  --files0-from FILE\n"
+            "                  also take the PATHs named in FILE, separated by NUL bytes as\n"
+            "                  'find -print0' writes them ('-': standard input); empty names\n"
+            "                  are ignored; a FILE that cannot be read is a usage error\n"
+            "  --dry-run       print on standard output one line per file, 'PATH -> DESTINATION'\n"
+            "                  or 'PATH: STATUS REASON', and stop: no converter runs, nothing\n"
+            "                  is written, the report is only read (results that would not be\n"
+            "                  smaller cannot be known before converting)\n"
+            "  --quiet         no progress output\n"
+            "  --help          this text\n"
+            "  --version       the program's name and version\n"
+            "\n"
+            "Progress goes to the error output, one line per file when it is not a terminal\n"
+            "(\"[3/10] saved PATH (1.2 MiB -> 300.0 KiB) -> DESTINATION\"). Sizes are in\n"
+            "binary units with one decimal: 1 KiB = 1024 bytes, MiB, GiB, TiB.\n"
+            "\n"
+            "Links and files with other names: a symbolic link to a file is reduced, but never\n"
+            "replaced through the link (row: skipped); a file with hard links is never\n"
+            "replaced (skipped); nothing is ever written through a symbolic link below DIR or\n"
+            "beside an original (failed). A file reached under two names is reduced once\n"
+            "(the second name: skipped). A file that changes while it is read or before its\n"
+            "result is saved is left as it is (failed).\n"
+            "\n"
+            "Statuses: saved, replaced, kept-larger, skipped-exists, skipped, failed.\n"
+            "Exit status: 0 when no file failed (and after --help, --version, --dry-run),\n"
+            "1 when any failed, 2 on a usage error or when the run cannot start (unusable\n"
+            "report or one in use by another run, a --files0-from FILE that cannot be read,\n"
+            "two inputs for one output, no room for the converter in the temporary folder),\n"
+            "128 + the signal number when stopped (130 for Ctrl-C, 143 for SIGTERM).\n"
+            "\n")
         + methodsText();
 }
 
 namespace {
 
-// What the file gets from each of the converter's numbers 0 to 8.
-QString encodingOf(int number)
+QString methodRow(const QString& caption, const QString& name, const QString& written)
 {
-    static const char* const encodings[] = { "no compression", "Rle (PackBits run lengths)", "LZW",
-        "LZW with horizontal prediction", "ZLIB (Deflate)", "CCITT Group 3, 1-D (black-and-white only)",
-        "CCITT Group 3, 2-D (black-and-white only)", "CCITT Group 4 (black-and-white only)",
-        "JPEG, lossy (24-bit RGB, 32-bit CMYK only)",
-        "per page the smallest lossless of PackBits, LZW, Deflate (with or without predictor), G4" };
-    return number >= 0 && number < int(std::size(encodings)) ? QString::fromLatin1(encodings[number])
-                                                             : QString();
+    return QStringLiteral("  %1 %2 %3\n").arg(caption, -22).arg(name, -10).arg(written);
 }
 
-QString methodRow(const QString& caption, const QString& name, const QString& encoding)
+QString methodRow(const CompressionMethod& method)
 {
-    return QStringLiteral("  %1 %2 %3\n").arg(caption, -22).arg(name, -10).arg(encoding);
+    const QString caption = method.listPosition < 0 ? QStringLiteral("(not in the list)") : method.caption;
+    return methodRow(caption, method.name, QStringLiteral("%1; %2").arg(method.written, method.images));
 }
 
 } // namespace
@@ -307,13 +303,12 @@ QString methodsText()
     QString text = QStringLiteral("Methods: the window's method list beside --method (the captions are\n"
                                   "kept as they always were; go by what the file gets):\n")
         + methodRow(QStringLiteral("Window's caption"), QStringLiteral("--method"),
-            QStringLiteral("What the file gets"));
-    const QStringList captions = MethodTable::captions();
-    const QStringList names = MethodTable::converterNames();
-    for (int position = 0; position < captions.size(); ++position) {
-        const int number = MethodTable::numberForPosition(position);
-        text += methodRow(captions.at(position), names.value(number), encodingOf(number));
+            QStringLiteral("What the file gets; which images"));
+    for (const CompressionMethod& method : MethodCatalog::listedMethods())
+        text += methodRow(method);
+    for (const CompressionMethod& method : MethodCatalog::methods()) {
+        if (method.listPosition < 0)
+            text += methodRow(method);
     }
-    return text + methodRow(QStringLiteral("(not in the list)"), names.value(0), encodingOf(0))
-        + methodRow(QStringLiteral("(not in the list)"), names.value(9), encodingOf(9));
+    return text;
 }

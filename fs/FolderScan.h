@@ -19,5 +19,3 @@ struct ScanFailure {
     QStringList& folderList, bool deep, const std::function<bool()>& goOn = {});
 // Names of the regular files in folder matching the wildcard pattern (case-insensitive).
 QStringList folderFileListing(const QString& folder, const QString& pattern);
-// True for names the program cannot handle (control characters, "?", undecodable bytes).
-bool isUnusableName(const QString& name);

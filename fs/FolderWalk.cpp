@@ -1,8 +1,8 @@
 #include "fs/FolderWalk.h"
 
 #include "fs/FileWorkWatch.h"
-#include "fs/FolderScan.h"
 #include "fs/NameBytes.h"
+#include "fs/UnusableName.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "fs/FolderScan.h"
+#include "fs/UnusableName.h"
 
 namespace {
 bool isControlCharacter(char16_t code)

@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Fails, listing the files, when a tracked C++ source differs from what
 # clang-format 14 makes of it with the repository's .clang-format.
+# With --fix, formats those sources in place instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+fix=false
+case "${1:-}" in
+  --fix) fix=true ;;
+  "") ;;
+  *) echo "usage: $0 [--fix]" >&2; exit 2 ;;
+esac
 
 formatter=""
 for candidate in clang-format-14 clang-format; do
@@ -17,13 +25,20 @@ if [ -z "$formatter" ]; then
 fi
 
 mapfile -d '' -t sources < <(git ls-files -z '*.cpp' '*.h')
+
+if $fix; then
+  "$formatter" -i --style=file "${sources[@]}"
+  echo "check-format: ${#sources[@]} files formatted in place"
+  exit 0
+fi
+
 mapfile -t unformatted < <("$formatter" --style=file --dry-run "${sources[@]}" 2>&1 |
   awk -F: '/\[-Wclang-format-violations\]/ { print $1 }' | sort -u)
 
 if [ ${#unformatted[@]} -gt 0 ]; then
   echo "check-format: ${#unformatted[@]} file(s) differ from clang-format's output:" >&2
   printf '  %s\n' "${unformatted[@]}" >&2
-  echo "fix with: $formatter -i --style=file FILE..." >&2
+  echo "fix with: bash scripts/check-format.sh --fix (or: cmake --build BUILD --target format)" >&2
   exit 1
 fi
 echo "check-format: ${#sources[@]} files formatted"

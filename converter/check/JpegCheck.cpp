@@ -1,5 +1,6 @@
 #include "check/JpegCheck.h"
 
+#include "codecs/JpegErrorExit.h"
 #include "common/Failure.h"
 
 #include <csetjmp>
@@ -11,32 +12,10 @@ namespace nconvert {
 
 namespace {
 
-struct ErrorTrap {
-    jpeg_error_mgr manager {};
-    std::jmp_buf jump {};
-    std::string problem;
-};
-
-[[noreturn]] void onError(j_common_ptr info)
-{
-    auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
-    char text[JMSG_LENGTH_MAX] = {};
-    (*info->err->format_message)(info, text);
-    trap->problem = text;
-    std::longjmp(trap->jump, 1);
-}
-
-// Level -1 is a warning about corrupt data: as fatal as an error here.
-void onMessage(j_common_ptr info, int level)
-{
-    if (level < 0)
-        onError(info);
-}
-
 // Everything libjpeg may unwind past with longjmp lives here, in plain C types. The strip is decoded
 // at an eighth of its size: every Huffman code of every block is still read and checked, but only the
 // DC coefficients are transformed, in the stored colour space.
-bool decodeStrip(jpeg_decompress_struct& info, ErrorTrap& trap, const std::vector<uint8_t>& tables,
+bool decodeStrip(jpeg_decompress_struct& info, JpegErrorExit& trap, const std::vector<uint8_t>& tables,
     const std::vector<uint8_t>& strip, std::vector<JSAMPLE>& row)
 {
     if (setjmp(trap.jump))
@@ -72,17 +51,16 @@ void checkJpegStrip(const std::vector<uint8_t>& tables, const std::vector<uint8_
     uint32_t rows, int components)
 {
     jpeg_decompress_struct info {};
-    ErrorTrap trap;
-    info.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = onError;
-    trap.manager.emit_message = onMessage;
+    JpegErrorExit trap;
+    info.err = catchJpegErrors(trap, JpegWarnings::Fatal);
     std::vector<JSAMPLE> row;
     const bool decoded = decodeStrip(info, trap, tables, strip, row);
     const bool rightSize = decoded && info.image_width == width && info.image_height == rows
         && info.num_components == components;
     jpeg_destroy_decompress(&info);
     if (!decoded)
-        throw Failure("verification failed: a JPEG strip does not decode (" + trap.problem + ")");
+        throw Failure(
+            std::string("verification failed: a JPEG strip does not decode (") + trap.problem + ")");
     if (!rightSize)
         throw Failure("verification failed: a JPEG strip has the wrong size");
 }

@@ -1,8 +1,9 @@
 #include "check/OutputVerifier.h"
 
+#include "common/Checksum.h"
 #include "common/Failure.h"
 #include "common/PositionedIo.h"
-#include "common/StripCodec.h"
+#include "common/StripTypes.h"
 #include "input/PreadTiff.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
-#include "common/StripCodec.h"
+#include "check/StripCodec.h"
 
 #include "check/FaxRowCheck.h"
 #include "check/JpegCheck.h"
 #include "check/MemoryTiff.h"
 #include "codecs/JpegStripEncoder.h"
 #include "codecs/StripEncoders.h"
+#include "common/Checksum.h"
 #include "common/Failure.h"
 
 #include <cstring>
-#include <libdeflate.h>
 #include <optional>
 #include <tiffio.h>
 
@@ -154,37 +154,6 @@ void decodeAndCompare(TIFF* tif, Diagnostics& sink, const StripFormat& format, s
 }
 
 } // namespace
-
-void clearRowPadding(uint8_t* pixels, const StripFormat& format, uint32_t rows)
-{
-    const uint64_t bitsPerRow = uint64_t(format.width) * format.samplesPerPixel * format.bitsPerSample;
-    const unsigned spare = unsigned(bitsPerRow % 8);
-    if (spare == 0)
-        return;
-    const uint8_t keep = uint8_t(0xFF << (8 - spare));
-    const uint64_t rowBytes = format.rowBytes();
-    for (uint32_t row = 0; row < rows; ++row)
-        pixels[row * rowBytes + rowBytes - 1] &= keep;
-}
-
-uint32_t checksumOf(const uint8_t* data, uint64_t size)
-{
-    return checksumContinued(0, data, size);
-}
-
-uint32_t checksumContinued(uint32_t before, const uint8_t* data, uint64_t size)
-{
-    return libdeflate_crc32(before, data, size_t(size));
-}
-
-EncodedStrip storeUncompressed(std::shared_ptr<const uint8_t[]> samples, uint64_t size)
-{
-    EncodedStrip strip;
-    strip.samples = std::move(samples);
-    strip.sampleBytes = size;
-    strip.checksum = checksumOf(strip.samples.get(), size);
-    return strip;
-}
 
 EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint32_t rows)
 {

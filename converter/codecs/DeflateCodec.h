@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/StripCodec.h"
+#include "common/StripTypes.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "codecs/JpegStripEncoder.h"
 
+#include "codecs/JpegErrorExit.h"
 #include "common/Failure.h"
 #include "common/Method.h"
 
@@ -14,21 +15,6 @@
 namespace nconvert {
 
 namespace {
-
-struct ErrorTrap {
-    jpeg_error_mgr manager {};
-    std::jmp_buf jump {};
-    char problem[JMSG_LENGTH_MAX] = {};
-};
-
-[[noreturn]] void onError(j_common_ptr info)
-{
-    auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
-    (*info->err->format_message)(info, trap->problem);
-    std::longjmp(trap->jump, 1);
-}
-
-void onMessage(j_common_ptr, int) { }
 
 enum class Pass { FirstStrip, LaterStrip, Tables };
 
@@ -89,7 +75,7 @@ void installPageTables(jpeg_compress_struct& info, const JpegPageTables& tables)
     }
 }
 
-bool run(jpeg_compress_struct& info, ErrorTrap& trap, Job& job)
+bool run(jpeg_compress_struct& info, JpegErrorExit& trap, Job& job)
 {
     if (setjmp(trap.jump))
         return false;
@@ -136,10 +122,8 @@ bool run(jpeg_compress_struct& info, ErrorTrap& trap, Job& job)
 std::vector<uint8_t> compress(Job job)
 {
     jpeg_compress_struct info {};
-    ErrorTrap trap;
-    info.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = onError;
-    trap.manager.emit_message = onMessage;
+    JpegErrorExit trap;
+    info.err = catchJpegErrors(trap, JpegWarnings::Ignored);
     const bool ok = run(info, trap, job);
     jpeg_destroy_compress(&info);
     std::vector<uint8_t> bytes;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codecs/HuffmanTable.h"
-#include "common/StripCodec.h"
+#include "common/StripTypes.h"
 
 #include <array>
 #include <cstdint>

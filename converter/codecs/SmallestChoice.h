@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/PageLayout.h"
-#include "common/StripCodec.h"
+#include "common/StripTypes.h"
 
 #include <cstdint>
 #include <vector>

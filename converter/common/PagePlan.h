@@ -2,7 +2,7 @@
 
 #include "common/Method.h"
 #include "common/PageLayout.h"
-#include "common/StripCodec.h"
+#include "common/StripTypes.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "common/Diagnostics.h"
 #include "common/Notices.h"
 #include "common/PagePlan.h"
-#include "common/StripCodec.h"
+#include "common/StripTypes.h"
 #include "common/TagValue.h"
 
 #include <vector>

@@ -1,5 +1,6 @@
 #include "pipeline/PageConverter.h"
 
+#include "check/StripCodec.h"
 #include "codecs/JpegStripEncoder.h"
 #include "codecs/PredictorChoice.h"
 #include "codecs/SmallestChoice.h"

@@ -1,5 +1,6 @@
 #include "pipeline/PagePrefetch.h"
 
+#include "check/StripCodec.h"
 #include "codecs/PredictorChoice.h"
 #include "common/Failure.h"
 #include "common/PagePlan.h"

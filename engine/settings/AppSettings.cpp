@@ -1,7 +1,7 @@
 #include "engine/settings/AppSettings.h"
 
-#include "engine/settings/ComboSetting.h"
 #include "engine/settings/SettingKeys.h"
+#include "engine/settings/StoredMethodPosition.h"
 #include "platform/SettingsStore.h"
 
 #include <QStringList>
@@ -13,7 +13,7 @@ AppSettings::AppSettings(SettingsStore& store)
 
 int AppSettings::methodPosition() const
 {
-    return comboSettingToInteger(
+    return storedMethodPosition(
         m_store.read(QString::fromLatin1(settingkeys::methodPosition), QStringLiteral("1")));
 }
 void AppSettings::setMethodPosition(int position)

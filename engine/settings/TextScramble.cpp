@@ -23,7 +23,7 @@ private:
 };
 } // namespace
 
-QString ScrambleText(const QString& text, const QString& key)
+QString scrambleText(const QString& text, const QString& key)
 {
     const QByteArray bytes = text.toUtf8();
     KeyBytes keyBytes(key);
@@ -38,9 +38,9 @@ QString ScrambleText(const QString& text, const QString& key)
     return scrambled;
 }
 
-QString UnscrambleText(const QString& text, const QString& key)
+QString unscrambleText(const QString& text, const QString& key)
 {
-    // Characters beyond Latin-1 cannot come from ScrambleText; they read as "?".
+    // Characters beyond Latin-1 cannot come from scrambleText; they read as "?".
     const QByteArray codes = text.toLatin1();
     KeyBytes keyBytes(key);
     QByteArray bytes;

@@ -8,6 +8,7 @@
 #include "engine/place/PlacementPolicy.h"
 #include "engine/run/ConverterJob.h"
 #include "engine/run/EncodingSummary.h"
+#include "engine/run/MethodCatalog.h"
 #include "engine/run/MethodTable.h"
 
 #include <QFile>
@@ -19,17 +20,16 @@ TEST(BatchUnits, MethodNamesAreTheConverterNumbers)
 {
     const char* names[] = { "none", "packbits", "lzw", "lzw-pred", "deflate", "g3", "g3-2d", "g4", "jpeg" };
     for (int number = 0; number <= 8; ++number)
-        EXPECT_EQ(MethodTable::numberForConverterName(QString::fromLatin1(names[number])), number)
-            << names[number];
-    EXPECT_EQ(MethodTable::numberForConverterName("Rle"), -1);
+        EXPECT_EQ(MethodCatalog::numberForName(QString::fromLatin1(names[number])), number) << names[number];
+    EXPECT_EQ(MethodCatalog::numberForName("Rle"), -1);
     EXPECT_EQ(parseCommandLine({ "x" }, 4).options.methodNumber, 3) << "default is lzw-pred";
 }
 
 TEST(BatchUnits, SmallestIsNumberNineOutsideTheWindowsList)
 {
-    EXPECT_EQ(MethodTable::numberForConverterName("smallest"), 9);
-    EXPECT_EQ(MethodTable::numberForConverterName("Smallest"), 9);
-    EXPECT_EQ(MethodTable::captions().size(), 8) << "the window's list keeps its eight methods";
+    EXPECT_EQ(MethodCatalog::numberForName("smallest"), 9);
+    EXPECT_EQ(MethodCatalog::numberForName("Smallest"), 9);
+    EXPECT_EQ(MethodCatalog::captions().size(), 8) << "the window's list keeps its eight methods";
     EXPECT_EQ(MethodTable::numberForPosition(8), 0);
     EXPECT_EQ(parseCommandLine({ "--method", "smallest", "x" }, 4).options.methodNumber, 9);
     EXPECT_NE(usageText().indexOf("smallest"), -1);
@@ -339,8 +339,8 @@ TEST(BatchUnits, SizesAreInBinaryUnitsWithOneDecimal)
 TEST(BatchUnits, HelpPutsEachCaptionBesideItsMethodName)
 {
     const QStringList lines = usageText().split(QLatin1Char('\n'));
-    const QStringList captions = MethodTable::captions();
-    const QStringList names = MethodTable::converterNames();
+    const QStringList captions = MethodCatalog::captions();
+    const QStringList names = MethodCatalog::names();
     ASSERT_EQ(captions.size(), 8);
     for (int position = 0; position < captions.size(); ++position) {
         const QString name = names.at(MethodTable::numberForPosition(position));

@@ -3,6 +3,7 @@
 // A large file is read back on two threads, each with part of its strips: a changed byte is found in
 // either part.
 #include "check/OutputVerifier.h"
+#include "check/StripCodec.h"
 #include "common/Failure.h"
 #include "common/PagePlan.h"
 #include "output/OutputWriter.h"

@@ -1,9 +1,10 @@
 // The per-strip checks the converter relies on instead of keeping whole pages: a damaged JPEG strip
 // is caught, and a lossless strip is only accepted when it decodes back to its input.
 #include "check/JpegCheck.h"
+#include "check/StripCodec.h"
 #include "codecs/JpegStripEncoder.h"
+#include "common/Checksum.h"
 #include "common/Failure.h"
-#include "common/StripCodec.h"
 
 #include <algorithm>
 #include <cstdio>

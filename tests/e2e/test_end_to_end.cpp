@@ -360,7 +360,7 @@ void EndToEndTest::failedSaveShowsTheFailureNotDone()
     QVERIFY(QTest::qWaitForWindowExposed(&program.mainWindow()));
     QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
     const QString input = originals() + "/" + m_jobNames.first();
-    program.mainWindow().appendJobEntry(input);
+    program.mainWindow().addJobEntry(input);
     ResultsWindow* results = startReducing(program);
     QVERIFY(results);
     QTest::mouseClick(results->widgets().saveIntoFolderOption, Qt::LeftButton);
@@ -391,7 +391,7 @@ void EndToEndTest::originalEditedWhileResultsAreOpenIsKept()
     RunningProgram program;
     QVERIFY(QTest::qWaitForWindowExposed(&program.mainWindow()));
     QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
-    program.mainWindow().appendJobEntry(input);
+    program.mainWindow().addJobEntry(input);
     ResultsWindow* results = startReducing(program);
     QVERIFY(results);
     QFile edit(input);
@@ -440,9 +440,9 @@ void EndToEndTest::grownWindowStaysUsableAndEscapeStopsALargeRun()
         QWidget* hit = mainWindow.childAt(control->geometry().center());
         QVERIFY2(hit == control || control->isAncestorOf(hit), qPrintable(control->objectName()));
     }
-    mainWindow.appendJobEntry(large);
+    mainWindow.addJobEntry(large);
     for (const QString& name : m_jobNames)
-        mainWindow.appendJobEntry(jobs() + "/" + name);
+        mainWindow.addJobEntry(jobs() + "/" + name);
     QTest::qWait(300);
     QVERIFY(saveScreenshot(&mainWindow, "main-window-enlarged.png"));
 
@@ -516,7 +516,7 @@ void EndToEndTest::everyFileFailingIsNamedNotDone()
     QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
     const QStringList inputs { originals() + "/" + m_jobNames.at(1), originals() + "/" + m_jobNames.at(2) };
     for (const QString& input : inputs)
-        mainWindow.appendJobEntry(input);
+        mainWindow.addJobEntry(input);
     auto* methods = mainWindow.findChild<QComboBox*>("Combo1");
     methods->setCurrentIndex(6);
     QCOMPARE(methods->currentText(), QString("CCITT G4 only B/W"));
@@ -564,7 +564,7 @@ void EndToEndTest::largerCopyIsSavedOnlyWhenTheUserSaysSo()
     MainWindow& mainWindow = program.mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     QTest::mouseClick(program.button("PushButton7"), Qt::LeftButton); // "Clear List"
-    mainWindow.appendJobEntry(input);
+    mainWindow.addJobEntry(input);
     auto* methods = mainWindow.findChild<QComboBox*>("Combo1");
     methods->setCurrentIndex(2);
     QCOMPARE(methods->currentText(), QString("Rle"));

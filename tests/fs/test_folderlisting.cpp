@@ -1,4 +1,5 @@
 #include "fs/FolderScan.h"
+#include "fs/UnusableName.h"
 #include "fs/WildcardMatch.h"
 #include "tests/support/TestFiles.h"
 

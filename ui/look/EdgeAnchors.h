@@ -15,6 +15,16 @@ struct EdgeAnchors {
     double bottom = 0;
 };
 
+// The anchors the windows use.
+namespace Anchor {
+inline constexpr EdgeAnchors kAcrossTop { 0, 0, 1, 0 }; // stretched across, stays at the top
+inline constexpr EdgeAnchors kAtRight { 1, 0, 1, 0 }; // follows the right edge
+inline constexpr EdgeAnchors kGrowing { 0, 0, 1, 1 }; // takes all the growth
+inline constexpr EdgeAnchors kAcrossBelow { 0, 1, 1, 1 }; // stretched across, below a growing control
+inline constexpr EdgeAnchors kLeftHalfBelow { 0, 1, 0.5, 1 };
+inline constexpr EdgeAnchors kRightHalfBelow { 0.5, 1, 1, 1 };
+} // namespace Anchor
+
 // The control's place when its window is `growth` larger than designed.
 QRect anchoredRect(const QRect& designed, const EdgeAnchors& anchors, const QSize& growth);
 

@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Services.h"
-#include "ui/main/FolderAdder.h"
+#include "ui/main/AddFolderTree.h"
 #include "ui/main/FolderAddition.h"
 
 namespace {
@@ -24,7 +24,7 @@ void finishAddAll(const QList<FolderTreeFindings>& trees, const AddAllAnswer& as
     trap.step([&] {
         FolderTreeContext context { services.dialogs, target.owner, trap, [&](const QString& path) {
                                        ++matched;
-                                       target.append(path);
+                                       target.add(path);
                                    } };
         for (const FolderTreeFindings& tree : trees)
             addFolderTree(tree, context);

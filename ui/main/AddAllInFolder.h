@@ -18,11 +18,11 @@ struct AddAllTarget {
     QWidget* owner;
     QString dialogTitle; // the short title
     std::function<void(bool)> setBusy;
-    std::function<void(const QString&)> append;
+    std::function<void(const QString&)> add;
 };
 
 // Asks for extensions and a folder, then scans the folder's tree off the window's thread (busy
-// meanwhile) and appends every accepted file with one of those extensions. When no file matched,
+// meanwhile) and adds every accepted file with one of those extensions. When no file matched,
 // a notice names the folder and the extensions, and the answer is not kept as the next prefill.
 // Each statement runs under the addition's trap; `after` runs last, also when the user cancelled.
 void addAllFilesInFolder(Services& services, AppSettings& settings, FolderAddition& addition,

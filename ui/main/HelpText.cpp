@@ -1,6 +1,6 @@
 #include "ui/main/HelpText.h"
 
-#include "engine/run/MethodTable.h"
+#include "engine/run/MethodCatalog.h"
 #include "ui/main/MakerPages.h"
 
 #include <QStringList>
@@ -11,12 +11,9 @@ namespace {
 QString methodLines()
 {
     QStringList lines;
-    const QStringList captions = MethodTable::captions();
-    for (int position = 0; position < captions.size(); ++position) {
-        const MethodTable::WrittenCompression written = MethodTable::writtenForPosition(position);
-        lines.append(QStringLiteral("%1: writes %2 \u2014 %3")
-                         .arg(captions[position], written.compression, written.images));
-    }
+    for (const CompressionMethod& method : MethodCatalog::listedMethods())
+        lines.append(
+            QStringLiteral("%1: writes %2 \u2014 %3").arg(method.caption, method.written, method.images));
     return lines.join(QLatin1Char('\r'));
 }
 

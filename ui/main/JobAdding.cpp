@@ -12,12 +12,7 @@ JobAdding::JobAdding(JobList& jobs)
 void JobAdding::add(const QString& path)
 {
     if (m_new.admit(path))
-        m_jobs.append(path);
-}
-
-std::function<void(const QString&)> JobAdding::adder()
-{
-    return [this](const QString& path) { add(path); };
+        m_jobs.add(path);
 }
 
 void JobAdding::reportSkipped(Dialogs& dialogs, QWidget* owner, const QString& title) const

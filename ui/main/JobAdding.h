@@ -3,7 +3,6 @@
 #include "engine/joblist/NewEntries.h"
 
 #include <QString>
-#include <functional>
 
 class Dialogs;
 class JobList;
@@ -17,7 +16,6 @@ public:
     explicit JobAdding(JobList& jobs);
 
     void add(const QString& path);
-    std::function<void(const QString&)> adder();
     const NewEntries& counts() const { return m_new; }
     void reportSkipped(Dialogs& dialogs, QWidget* owner, const QString& title) const;
 

@@ -36,7 +36,7 @@ void JobList::setText(int row, const QString& text)
     }
 }
 
-void JobList::append(const QString& path)
+void JobList::add(const QString& path)
 {
     auto* item = new QTreeWidgetItem(QStringList { path });
     item->setToolTip(0, path); // the list may show it elided

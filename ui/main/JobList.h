@@ -15,7 +15,7 @@ public:
     int count() const;
     QString text(int row) const;
     void setText(int row, const QString& text);
-    void append(const QString& path);
+    void add(const QString& path);
 
     // Row of the selected entry; -1 when none is selected.
     int selectedRow() const;

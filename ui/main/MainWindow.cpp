@@ -9,8 +9,8 @@
 #include "ui/look/PointerFiles.h"
 #include "ui/main/AddAllInFolder.h"
 #include "ui/main/AddFiles.h"
+#include "ui/main/AddFolderTree.h"
 #include "ui/main/DragReorder.h"
-#include "ui/main/FolderAdder.h"
 #include "ui/main/FolderAddition.h"
 #include "ui/main/HelpText.h"
 #include "ui/main/JobAdding.h"
@@ -75,9 +75,9 @@ QStringList MainWindow::jobEntries() const
 {
     return m_jobs->entries();
 }
-void MainWindow::appendJobEntry(const QString& path)
+void MainWindow::addJobEntry(const QString& path)
 {
-    m_jobs->append(path);
+    m_jobs->add(path);
 }
 int MainWindow::selectedMethodPosition() const
 {
@@ -180,7 +180,7 @@ void MainWindow::clearListClicked()
 void MainWindow::loadSamplesClicked()
 {
     ErrorTrap trap(m_services.dialogs, this, QString::fromLatin1(legacy::loadSamplesLocation));
-    trap.step([&] { LoadSampleFiles(*m_jobs, m_settings, m_services, this, m_shortTitle); });
+    trap.step([&] { loadSampleFiles(*m_jobs, m_settings, m_services, this, m_shortTitle); });
 }
 
 void MainWindow::methodChosen(int index)

@@ -28,7 +28,7 @@ public:
     void startUp();
 
     QStringList jobEntries() const;
-    void appendJobEntry(const QString& path);
+    void addJobEntry(const QString& path);
     // Selected position of the method list; -1 when none.
     int selectedMethodPosition() const;
     QProgressBar* progressBar() const;

@@ -11,10 +11,10 @@
 #include "ui/look/PointerFiles.h"
 #include "ui/look/ProgramIcon.h"
 #include "ui/look/ShortTitle.h"
-#include "ui/main/ComboRestore.h"
 #include "ui/main/JobListView.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MakerPages.h"
+#include "ui/main/MethodSelectionRestore.h"
 
 #include <QHeaderView>
 

@@ -15,13 +15,13 @@ QString noSampleFilesText(const QString& folder)
 
 namespace {
 
-// The recorded samples that exist and are not yet entries, appended; returns how many.
-int appendMissingSamples(JobList& jobs, const AppSettings& settings)
+// The recorded samples that exist and are not yet entries, added; returns how many.
+int addMissingSamples(JobList& jobs, const AppSettings& settings)
 {
     int added = 0;
     for (const QString& path : recordedSampleFiles(settings)) {
         if (fileExists(path) && !jobs.contains(path)) {
-            jobs.append(path);
+            jobs.add(path);
             ++added;
         }
     }
@@ -30,12 +30,12 @@ int appendMissingSamples(JobList& jobs, const AppSettings& settings)
 
 } // namespace
 
-void LoadSampleFiles(
+void loadSampleFiles(
     JobList& jobs, AppSettings& settings, Services& services, QWidget* owner, const QString& dialogTitle)
 {
     const QString folder = sampleFolder(services.folders.programFolder());
     renewGoneSampleRecord(settings, services.folders.programFolder());
-    if (appendMissingSamples(jobs, settings) == 0) {
+    if (addMissingSamples(jobs, settings) == 0) {
         const QString why = recordedSamplesAreGone(settings) ? noSampleFilesText(folder)
                                                              : QString::fromLatin1(kSamplesAlreadyListedText);
         services.dialogs.message(owner, dialogTitle, why);

@@ -16,8 +16,8 @@ inline constexpr const char* kSamplesAlreadyListedText = "The sample files are a
 // "No sample files were found in FOLDER."
 QString noSampleFilesText(const QString& folder);
 
-// Appends every recorded sample file that exists and is not yet an entry (recording the program
+// Adds every recorded sample file that exists and is not yet an entry (recording the program
 // folder's samples again when the recorded ones are gone), then offers to open the sample folder.
 // A load that adds nothing says why and asks nothing.
-void LoadSampleFiles(
+void loadSampleFiles(
     JobList& jobs, AppSettings& settings, Services& services, QWidget* owner, const QString& dialogTitle);

@@ -12,12 +12,7 @@
 
 namespace {
 constexpr QSize kDesignedSize(536, 457); // 8040 x 6855 twips
-constexpr EdgeAnchors kAcross { 0, 0, 1, 0 };
-constexpr EdgeAnchors kAtRight { 1, 0, 1, 0 };
-constexpr EdgeAnchors kGrowing { 0, 0, 1, 1 };
-constexpr EdgeAnchors kAcrossBelow { 0, 1, 1, 1 };
-constexpr EdgeAnchors kLeftHalfBelow { 0, 1, 0.5, 1 };
-constexpr EdgeAnchors kRightHalfBelow { 0.5, 1, 1, 1 };
+using namespace Anchor;
 } // namespace
 
 AnchoredLayout* anchorResultsWindowWidgets(QWidget* window, const ResultsWindowWidgets& w)
@@ -27,10 +22,10 @@ AnchoredLayout* anchorResultsWindowWidgets(QWidget* window, const ResultsWindowW
     layout->anchor(w.resultList, kGrowing);
     layout->anchor(w.runSummary, kAcrossBelow);
     layout->anchor(w.namingFrame, kAcrossBelow);
-    layout->anchor(w.runDetails, kAcross);
+    layout->anchor(w.runDetails, kAcrossTop);
     layout->anchor(w.destinationFrame, kAcrossBelow);
-    layout->anchor(w.outputFolderFrame, kAcross);
-    layout->anchor(w.outputFolderText, kAcross);
+    layout->anchor(w.outputFolderFrame, kAcrossTop);
+    layout->anchor(w.outputFolderText, kAcrossTop);
     layout->anchor(w.browseButton, kAtRight);
     layout->anchor(w.openFolderButton, kAtRight);
     layout->anchor(w.backButton, kLeftHalfBelow);

@@ -48,7 +48,7 @@ private slots:
         TestServices t;
         MainWindow form(t.services());
         form.startUp();
-        form.appendJobEntry(tree + "/x.tif");
+        form.addJobEntry(tree + "/x.tif");
         // Whether the window is busy each time the scan's files enter the list.
         QList<bool> busySeen;
         connect(kit::listOf(form)->model(), &QAbstractItemModel::rowsInserted, &form,

@@ -107,7 +107,7 @@ private slots:
         TestServices t;
         MainWindow form(t.services());
         form.startUp();
-        form.appendJobEntry("/already.tif");
+        form.addJobEntry("/already.tif");
         t.dialogs.fileAnswers.enqueue(chosen);
         kit::button(form, "PushButton1")->click();
 

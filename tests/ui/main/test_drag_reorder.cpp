@@ -36,7 +36,7 @@ class TestDragReorder : public QObject {
     void fill(const QStringList& entries)
     {
         for (const QString& entry : entries)
-            form->appendJobEntry(entry);
+            form->addJobEntry(entry);
     }
     QString selectedText() const
     {

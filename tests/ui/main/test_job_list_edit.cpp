@@ -32,7 +32,7 @@ private slots:
         form = std::make_unique<MainWindow>(t->services());
         form->startUp();
         for (const char* path : { "/a.tif", "/b.tif", "/c.tif" })
-            form->appendJobEntry(path);
+            form->addJobEntry(path);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -75,7 +75,7 @@ private slots:
     void removingTheOnlyEntryKeepsTheColumn()
     {
         kit::button(*form, "PushButton7")->click();
-        form->appendJobEntry("/only.tif");
+        form->addJobEntry("/only.tif");
         kit::selectRow(*form, 0);
         pressDelete();
         QVERIFY(form->jobEntries().isEmpty());

@@ -2,7 +2,7 @@
 // sample record, the caption and column, the Help message, the home-page draw,
 // the fixed layout and the end of the program on closing.
 
-#include "engine/run/MethodTable.h"
+#include "engine/run/MethodCatalog.h"
 #include "engine/settings/TextScramble.h"
 #include "tests/support/TestServices.h"
 #include "tests/ui/main/MainWindowTestKit.h"
@@ -39,14 +39,14 @@ private slots:
         QStringList shownCaptions;
         for (int i = 0; i < 8; ++i)
             shownCaptions.append(kit::comboOf(form)->itemText(i));
-        QCOMPARE(shownCaptions, MethodTable::captions());
+        QCOMPARE(shownCaptions, MethodCatalog::captions());
         QCOMPARE(form.selectedMethodPosition(), 1);
         QCOMPARE(t.settings.values().value("Combo"), QString("1"));
         QVERIFY(t.dialogs.shown.isEmpty());
 
         const QString snapshot = t.settings.values().value("Snapshot");
         QVERIFY(!snapshot.isEmpty());
-        QCOMPARE(UnscrambleText(snapshot, kScrambleKey), program.path() + "/Samples/one.tif");
+        QCOMPARE(unscrambleText(snapshot, kScrambleKey), program.path() + "/Samples/one.tif");
     }
 
     void emptySampleRecordIsStoredEmptyAndRecordedAgainNextStart()
@@ -63,7 +63,7 @@ private slots:
         t.folders.program = program.path();
         MainWindow second(t.services());
         second.startUp();
-        QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
+        QCOMPARE(unscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
             program.path() + "/Samples/a.tif");
     }
 
@@ -75,10 +75,10 @@ private slots:
         testfiles::writeFile(old.path() + "/Samples/a.tif");
         TestServices t;
         t.folders.program = program.path();
-        t.settings.write("Snapshot", ScrambleText(old.path() + "/Samples/a.tif", kScrambleKey));
+        t.settings.write("Snapshot", scrambleText(old.path() + "/Samples/a.tif", kScrambleKey));
         MainWindow form(t.services());
         form.startUp();
-        QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
+        QCOMPARE(unscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
             old.path() + "/Samples/a.tif");
     }
 
@@ -88,10 +88,10 @@ private slots:
         testfiles::writeFile(program.path() + "/Samples/new.tif");
         TestServices t;
         t.folders.program = program.path();
-        t.settings.write("Snapshot", ScrambleText("/old/Samples/a.tif|/old/Samples/b.tif", kScrambleKey));
+        t.settings.write("Snapshot", scrambleText("/old/Samples/a.tif|/old/Samples/b.tif", kScrambleKey));
         MainWindow form(t.services());
         form.startUp();
-        QCOMPARE(UnscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
+        QCOMPARE(unscrambleText(t.settings.values().value("Snapshot"), kScrambleKey),
             program.path() + "/Samples/new.tif");
     }
 
@@ -183,7 +183,7 @@ private slots:
         TestServices t;
         MainWindow form(t.services());
         form.startUp();
-        form.appendJobEntry("/a/very/long/path/" + QString(200, 'x') + ".tif");
+        form.addJobEntry("/a/very/long/path/" + QString(200, 'x') + ".tif");
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTreeWidget* list = kit::listOf(form);
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(lines.contains(QString("ZLIB: writes CCITT G3, 1-D \u2014 black-and-white images only")));
         QVERIFY(lines.contains(
             QString("JPEG only 24/32 bits: writes JPEG, lossy \u2014 8-bit RGB or CMYK without alpha")));
-        for (const QString& caption : MethodTable::captions())
+        for (const QString& caption : MethodCatalog::captions())
             QCOMPARE(lines.filter(caption + ": writes ").size(), 1);
     }
 

@@ -88,7 +88,7 @@ private slots:
 
     void entryDifferingInCaseDoesNotCount()
     {
-        form->appendJobEntry(recorded[0].toUpper());
+        form->addJobEntry(recorded[0].toUpper());
         pressLoad();
         QCOMPARE(form->jobEntries(), QStringList { recorded[0].toUpper() } + recorded);
     }
@@ -107,10 +107,10 @@ private slots:
 
     void samplesOfAGoneCopyAreRecordedAgainFromTheRunningProgram()
     {
-        t->settings.write("Snapshot", ScrambleText("/gone/build/Samples/one.tif", kScrambleKey));
+        t->settings.write("Snapshot", scrambleText("/gone/build/Samples/one.tif", kScrambleKey));
         pressLoad();
         QCOMPARE(form->jobEntries(), recorded);
-        QCOMPARE(UnscrambleText(t->settings.values().value("Snapshot"), kScrambleKey), recorded.join('|'));
+        QCOMPARE(unscrambleText(t->settings.values().value("Snapshot"), kScrambleKey), recorded.join('|'));
         QCOMPARE(questionsAsked(), 1);
         QVERIFY(t->dialogs.shownOf(Kind::Message).isEmpty());
     }
@@ -132,7 +132,7 @@ private slots:
 
     void recordMatchesTheListingJoinedWithBars()
     {
-        QCOMPARE(UnscrambleText(t->settings.values().value("Snapshot"), kScrambleKey), recorded.join('|'));
+        QCOMPARE(unscrambleText(t->settings.values().value("Snapshot"), kScrambleKey), recorded.join('|'));
         QVERIFY(t->dialogs.errorTexts().isEmpty());
     }
 };

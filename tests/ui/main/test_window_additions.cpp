@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
         QCOMPARE(list->topLevelItem(0)->toolTip(0), path);
         // Entries moved by the drag carry their own tips along.
-        form.appendJobEntry("/b.tif");
+        form.addJobEntry("/b.tif");
         kit::mouseOnList(form, QEvent::MouseButtonPress, kit::centreOfRow(form, 0));
         kit::mouseOnList(form, QEvent::MouseMove, kit::centreOfRow(form, 1));
         kit::mouseOnList(form, QEvent::MouseButtonRelease, kit::centreOfRow(form, 1));
@@ -159,7 +159,7 @@ private slots:
             QCOMPARE(combo->itemText(i), captions[i]);
             QVERIFY(combo->itemData(i, Qt::ToolTipRole).toString().startsWith("Writes "));
         }
-        QVERIFY(combo->itemData(4, Qt::ToolTipRole).toString().contains("CCITT Group 3"));
+        QVERIFY(combo->itemData(4, Qt::ToolTipRole).toString().contains("CCITT G3, 1-D"));
         QCOMPARE(combo->currentIndex(), 1);
         QCOMPARE(combo->toolTip(), combo->itemData(1, Qt::ToolTipRole).toString());
         combo->setCurrentIndex(7);

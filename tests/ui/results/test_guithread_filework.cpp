@@ -128,7 +128,7 @@ private slots:
         for (const char* name : { "scan.tif", "scan2.tif" }) {
             inputs << p.temp.filePath(QLatin1String(name));
             writeFile(inputs.last(), "original bytes");
-            p.mainWindow.appendJobEntry(inputs.last());
+            p.mainWindow.addJobEntry(inputs.last());
         }
         // The results window is made and set up (it reads its pointer files
         // and colours) by a first run, outside the watch.

@@ -85,7 +85,7 @@ private slots:
         // Two files (one file under two names would be converted once).
         for (const char* name : { "scan.tif", "scan2.tif" }) {
             writeFile(p.temp.filePath(QLatin1String(name)), "original bytes");
-            p.mainWindow.appendJobEntry(p.temp.filePath(QLatin1String(name)));
+            p.mainWindow.addJobEntry(p.temp.filePath(QLatin1String(name)));
         }
         p.pressStartReducing();
 
@@ -124,7 +124,7 @@ private slots:
             [&] { return "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n"; });
         const QString input = p.temp.filePath(QStringLiteral("scan.tif"));
         writeFile(input, "original bytes");
-        p.mainWindow.appendJobEntry(input);
+        p.mainWindow.addJobEntry(input);
         p.pressStartReducing();
         QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
         QVERIFY(p.mainWindow.close());
@@ -146,7 +146,7 @@ private slots:
         });
         for (const char* name : { "fast.tif", "slow.tif", "later.tif" }) {
             writeFile(p.temp.filePath(QLatin1String(name)), "original bytes");
-            p.mainWindow.appendJobEntry(p.temp.filePath(QLatin1String(name)));
+            p.mainWindow.addJobEntry(p.temp.filePath(QLatin1String(name)));
         }
         auto* start = p.mainWindow.findChild<QPushButton*>(QStringLiteral("PushButton2"));
         QCOMPARE(start->text(), QStringLiteral("Start Reducing"));
@@ -213,7 +213,7 @@ private slots:
     {
         Program p;
         RunWiring wiring(p.mainWindow, p.services);
-        p.mainWindow.appendJobEntry(p.temp.filePath(QStringLiteral("scan.tif")));
+        p.mainWindow.addJobEntry(p.temp.filePath(QStringLiteral("scan.tif")));
         QTest::keyClick(&p.mainWindow, Qt::Key_Escape);
         QVERIFY(!wiring.reduction().resultsWindow());
         QVERIFY(p.t.dialogs.shown.isEmpty());
@@ -229,7 +229,7 @@ private slots:
         for (int i = 0; i < 3; ++i) { // three files: one file under two names would be converted once
             const QString input = p.temp.filePath(QStringLiteral("scan%1.tif").arg(i));
             writeFile(input, "original bytes");
-            p.mainWindow.appendJobEntry(input);
+            p.mainWindow.addJobEntry(input);
         }
         auto* combo = p.mainWindow.findChild<QComboBox*>(QStringLiteral("Combo1"));
         QVERIFY(combo);

@@ -1,6 +1,7 @@
 // What a run writes, in words: the compression of each method list position (agreeing with the
 // converter's own names for the numbers sent), and the totals of the reduced files.
 
+#include "engine/run/MethodCatalog.h"
 #include "engine/run/MethodTable.h"
 #include "ui/text/PercentText.h"
 #include "ui/text/RowTexts.h"
@@ -56,7 +57,7 @@ private slots:
         QFETCH(int, position);
         QFETCH(QString, converterName);
         QFETCH(QString, writtenAs);
-        QCOMPARE(MethodTable::converterNames().at(MethodTable::numberForPosition(position)), converterName);
+        QCOMPARE(MethodCatalog::names().at(MethodTable::numberForPosition(position)), converterName);
         QCOMPARE(writtenAsText(position), writtenAs);
         const MethodTable::WrittenCompression written = MethodTable::writtenForPosition(position);
         QCOMPARE(writesLine(position), "Writes: " + written.compression + " \u2014 " + written.images);

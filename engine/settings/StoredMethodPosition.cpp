@@ -1,4 +1,4 @@
-#include "engine/settings/ComboSetting.h"
+#include "engine/settings/StoredMethodPosition.h"
 
 #include "platform/AppError.h"
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-qint16 comboSettingToInteger(const QString& text)
+qint16 storedMethodPosition(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     const QString trimmed = text.trimmed();

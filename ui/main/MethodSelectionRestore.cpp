@@ -1,8 +1,7 @@
-#include "ui/main/ComboRestore.h"
+#include "ui/main/MethodSelectionRestore.h"
 
-#include "engine/run/MethodTable.h"
+#include "engine/run/MethodCatalog.h"
 #include "platform/AppError.h"
-#include "ui/main/MethodHints.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -11,10 +10,9 @@ void fillMethodList(QComboBox* combo)
 {
     const QSignalBlocker quiet(combo);
     combo->clear();
-    combo->addItems(MethodTable::captions());
-    const QStringList tips = MethodHints::toolTips();
-    for (int position = 0; position < combo->count(); ++position)
-        combo->setItemData(position, tips.value(position), Qt::ToolTipRole);
+    combo->addItems(MethodCatalog::captions());
+    for (const CompressionMethod& method : MethodCatalog::listedMethods())
+        combo->setItemData(method.listPosition, MethodCatalog::toolTip(method), Qt::ToolTipRole);
     combo->setCurrentIndex(-1);
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace nconvert {
@@ -44,21 +43,5 @@ void clearRowPadding(uint8_t* pixels, const StripFormat& format, uint32_t rows);
 
 // An uncompressed strip: the decoded samples themselves, without a copy.
 EncodedStrip storeUncompressed(std::shared_ptr<const uint8_t[]> samples, uint64_t size);
-
-// Encodes `rows` rows and decodes the result back: for lossless methods the decoded samples must
-// equal `pixels` (else Failure "verification failed"), for JPEG every coefficient of the strip must
-// decode, at the strip's size.
-EncodedStrip encodeStrip(const StripFormat& format, const uint8_t* pixels, uint32_t rows);
-
-struct JpegPageTables;
-
-// One strip of a JPEG page: the first fills `page` with the tables the page's other strips use. The
-// strip must decode completely, at its size.
-EncodedStrip encodeJpegPageStrip(
-    const StripFormat& format, const uint8_t* pixels, uint32_t rows, JpegPageTables& page, bool first);
-
-uint32_t checksumOf(const uint8_t* data, uint64_t size);
-// The checksum of bytes that follow those whose checksum is `before`: pieces give the whole's.
-uint32_t checksumContinued(uint32_t before, const uint8_t* data, uint64_t size);
 
 } // namespace nconvert

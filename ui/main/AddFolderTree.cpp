@@ -1,4 +1,4 @@
-#include "ui/main/FolderAdder.h"
+#include "ui/main/AddFolderTree.h"
 
 #include "engine/joblist/FolderTreeScan.h"
 #include "platform/AppError.h"
@@ -29,6 +29,6 @@ void addFolderTree(const FolderTreeFindings& findings, FolderTreeContext& contex
             });
         }
         for (const QString& path : folder.accepted)
-            context.append(path);
+            context.add(path);
     }
 }

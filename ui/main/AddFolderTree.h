@@ -13,9 +13,9 @@ struct FolderTreeContext {
     Dialogs& dialogs;
     QWidget* owner;
     ErrorTrap& trap; // each folder's listing is one trapped statement
-    std::function<void(const QString&)> append;
+    std::function<void(const QString&)> add;
 };
 
 // Shows each failure of the folder scan in its own "Application Error" box, then, folder by folder,
-// each listing that failed as its trapped statement and appends the accepted files one row at a time.
+// each listing that failed as its trapped statement and adds the accepted files one row at a time.
 void addFolderTree(const FolderTreeFindings& findings, FolderTreeContext& context);
