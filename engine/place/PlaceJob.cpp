@@ -1,10 +1,32 @@
 #include "engine/place/PlaceJob.h"
 
 #include "engine/place/PlaceStep.h"
+#include "fs/FileDescriptor.h"
+#include "fs/PathHelpers.h"
 
 #include <QFile>
 #include <QFutureWatcher>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
+#include <fcntl.h>
+
+namespace {
+
+// The destination folders of the group, each flushed once: the renames into them are durable after.
+void flushFolders(const QList<PlaceOutcome>& group)
+{
+    QSet<QString> folders;
+    for (const PlaceOutcome& outcome : group)
+        folders.insert(folderPart(outcome.destination));
+    for (const QString& folder : std::as_const(folders)) {
+        const FileDescriptor opened(
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (opened.isOpen())
+            ::fsync(opened.get());
+    }
+}
+
+} // namespace
 
 PlaceJob::PlaceJob(int parallel, QObject* parent)
     : QObject(parent)
@@ -29,7 +51,10 @@ void PlaceJob::add(
     const ResultRow& row, const QString& destination, const PlacementPolicy& policy, bool removeReduced)
 {
     m_waiting.push_back([row, destination, policy, removeReduced] {
-        const PlaceOutcome outcome = carryOut(planOne(row, destination, policy));
+        PlannedSave item = planOne(row, destination, policy);
+        item.folderSyncedByCaller = true;
+        PlaceOutcome outcome = carryOut(item);
+        outcome.folderToFlush = isSavedStatus(outcome.status);
         if (removeReduced && !row.reducedPath.isEmpty())
             QFile::remove(row.reducedPath);
         return outcome;
@@ -70,7 +95,39 @@ void PlaceJob::oneDone(QFutureWatcher<PlaceOutcome>* watcher)
         return;
     const PlaceOutcome outcome = watcher->result();
     startMore();
+    if (outcome.folderToFlush) {
+        m_unflushed.append(outcome);
+        flushMore();
+        return;
+    }
     emit placed(outcome);
+    finishIfDone();
+}
+
+// Flushes, on the pool, the folders of every file written since the last flush (one fsync a
+// folder), while the next files are written; their rows follow.
+void PlaceJob::flushMore()
+{
+    if (m_cancelled || m_flushing > 0 || m_unflushed.isEmpty())
+        return;
+    const QList<PlaceOutcome> group = std::exchange(m_unflushed, {});
+    m_flushing = int(group.size());
+    QtConcurrent::run([group] {
+        flushFolders(group);
+        return group;
+    }).then(this, [this](const QList<PlaceOutcome>& done) { flushed(done); });
+}
+
+void PlaceJob::flushed(const QList<PlaceOutcome>& group)
+{
+    m_flushing = 0;
+    if (m_cancelled)
+        return;
+    for (PlaceOutcome outcome : group) {
+        outcome.folderToFlush = false;
+        emit placed(outcome);
+    }
+    flushMore();
     finishIfDone();
 }
 

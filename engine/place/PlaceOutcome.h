@@ -70,6 +70,7 @@ struct PlaceOutcome {
     QString destination; // where it was placed (or would have been)
     QString folder; // the folder a write failed in, named by the words
     bool numbered = false; // renamed because an earlier file of the same save has the same destination
+    bool folderToFlush = false; // written, but its folder is flushed by PlaceJob before it is reported
     qint64 bytesBefore = -1; // the input file; -1 when unknown
     qint64 bytesAfter = -1; // what was placed; -1 when nothing
 };

@@ -30,6 +30,7 @@ struct PlannedSave {
     FileIdentity inputIdentity; // the input as its converter read it
     QString root; // nothing below it is written through a link (see SafeWriteRequest::root)
     bool keepTimes = false; // the written file gets the input's access and modification times
+    bool folderSyncedByCaller = false; // see SafeWriteRequest::syncFolder
     QString encodings; // method 9: the encodings the pages got
     PlaceOutcome settled; // Settled: what became of the file
     // A result written as a new file that is not smaller than its original.

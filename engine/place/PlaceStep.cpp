@@ -71,7 +71,8 @@ PlaceOutcome writeResult(const PlaceOutcome& outcome, const PlannedSave& item, W
 {
     if (!inputUnchanged(item))
         return ended(outcome, PlaceStatus::Failed, PlaceReason::ChangedSinceReduced);
-    SafeWriteRequest request { item.source, item.destination, mode, item.root, {}, {} };
+    SafeWriteRequest request { item.source, item.destination, mode, item.root, {}, {},
+        !item.folderSyncedByCaller };
     request.finish = [&item](int file) { return keepTimes(item, file); };
     request.lastCheck = [&item](int, const QByteArray&) {
         return inputUnchanged(item) ? WriteProblem() : problem(PlaceReason::ChangedSinceReduced);
@@ -109,7 +110,8 @@ PlaceOutcome replaceOriginal(const PlaceOutcome& outcome, const PlannedSave& ite
         || !FileIdentity::fromStat(info).unchangedFrom(item.inputIdentity))
         return ended(outcome, PlaceStatus::Failed, PlaceReason::ChangedSinceReduced);
 
-    SafeWriteRequest request { item.source, item.destination, WriteMode::Replace, item.root, {}, {} };
+    SafeWriteRequest request { item.source, item.destination, WriteMode::Replace, item.root, {}, {},
+        !item.folderSyncedByCaller };
     request.finish = [&original, &item](int file) {
         const QString failure = carryAttributes(original.get(), file);
         if (!failure.isEmpty())

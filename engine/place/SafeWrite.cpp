@@ -219,6 +219,7 @@ WriteResult writeFileSafely(const SafeWriteRequest& request)
         result.refusal = refusal;
         return result;
     }
-    ::fsync(folderFd);
+    if (request.syncFolder)
+        ::fsync(folderFd);
     return {};
 }

@@ -43,6 +43,9 @@ struct SafeWriteRequest {
     // Called last, just before the rename, with the destination's folder; the
     // same kind of problem.
     std::function<WriteProblem(int folder, const QByteArray& name)> lastCheck;
+    // The rename is made durable by flushing the destination's folder before returning. False: the
+    // caller flushes the folder (once for a group of files) before it reports the file as written.
+    bool syncFolder = true;
 };
 
 // Copies the source to the destination without ever leaving a half-written
