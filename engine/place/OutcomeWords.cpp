@@ -1,5 +1,6 @@
 #include "engine/place/OutcomeWords.h"
 
+#include "engine/place/PercentText.h"
 #include "engine/run/EncodingSummary.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ QString keptLarger(qint64 bytesBefore, qint64 bytesAfter)
     if (bytesBefore <= 0 || bytesAfter <= bytesBefore)
         return groupText(PlaceReason::NotSmaller);
     return QStringLiteral("kept because larger than the original (%1)")
-        .arg(changeText(bytesBefore, bytesAfter));
+        .arg(changePercentText(bytesBefore, bytesAfter));
 }
 
 } // namespace
@@ -156,18 +157,6 @@ QString groupText(PlaceReason reason)
         break;
     }
     return QString();
-}
-
-QString changeText(qint64 bytesBefore, qint64 bytesAfter)
-{
-    if (bytesBefore <= 0 || bytesAfter < 0)
-        return QString();
-    if (bytesAfter == bytesBefore)
-        return QStringLiteral("\u00b10 %");
-    const double exact = 100.0 * double(std::llabs(bytesAfter - bytesBefore)) / double(bytesBefore);
-    const long rounded = std::lround(exact);
-    const QString sign = bytesAfter > bytesBefore ? QStringLiteral("+") : QStringLiteral("\u2212");
-    return rounded == 0 ? sign + QStringLiteral("<1 %") : sign + QStringLiteral("%1 %").arg(rounded);
 }
 
 QString writeFailureText(WriteFailure failure, const QString& detail, const QString& folder)

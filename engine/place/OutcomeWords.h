@@ -20,10 +20,6 @@ QString reasonText(const PlaceOutcome& outcome);
 // The heading under which files kept out for one kind of reason are listed together.
 QString groupText(PlaceReason reason);
 
-// The change of size: "−86 %", "+18 %", "+<1 %" (never a zero for a file whose size changed),
-// "±0 %" for the same size.
-QString changeText(qint64 bytesBefore, qint64 bytesAfter);
-
 // How a write failed: "disk full", "no permission to write in /out".
 QString writeFailureText(WriteFailure failure, const QString& detail, const QString& folder);
 

@@ -1,7 +1,7 @@
 #include "engine/place/SaveReport.h"
 
 #include "engine/place/NotSavedList.h"
-#include "engine/place/OutcomeWords.h"
+#include "engine/place/PercentText.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -46,7 +46,7 @@ QString largerNote(const QList<PlaceOutcome>& rows)
             continue;
         }
         lines << QStringLiteral("%1 (%2)").arg(
-            row.inputPath, OutcomeWords::changeText(row.bytesBefore, row.bytesAfter));
+            row.inputPath, changePercentText(row.bytesBefore, row.bytesAfter));
     }
     if (more > 0)
         lines << QStringLiteral("and %1 more").arg(more);

@@ -1,6 +1,6 @@
 #include "ui/text/RowTexts.h"
 
-#include "ui/text/PercentText.h"
+#include "engine/place/PercentText.h"
 #include "ui/text/SizeText.h"
 
 QString sizeBeforeText(const ResultRow& row, const QLocale& locale)

@@ -1,6 +1,6 @@
 #include "ui/text/RunSummary.h"
 
-#include "ui/text/PercentText.h"
+#include "engine/place/PercentText.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "engine/run/MethodCatalog.h"
 #include "engine/run/MethodTable.h"
-#include "ui/text/PercentText.h"
+#include "engine/place/PercentText.h"
 #include "ui/text/RowTexts.h"
 #include "ui/text/RunSummary.h"
 #include "ui/text/WrittenText.h"

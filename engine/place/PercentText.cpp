@@ -1,4 +1,4 @@
-#include "ui/text/PercentText.h"
+#include "engine/place/PercentText.h"
 
 #include <cmath>
 #include <cstdlib>
