@@ -1,9 +1,9 @@
 // What a run writes, in words: the compression of each method list position (agreeing with the
 // converter's own names for the numbers sent), and the totals of the reduced files.
 
+#include "engine/place/PercentText.h"
 #include "engine/run/MethodCatalog.h"
 #include "engine/run/MethodTable.h"
-#include "engine/place/PercentText.h"
 #include "ui/text/RowTexts.h"
 #include "ui/text/RunSummary.h"
 #include "ui/text/WrittenText.h"
