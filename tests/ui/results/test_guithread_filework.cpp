@@ -3,6 +3,7 @@
 // through the windows) notes nothing on it.
 #include "app/RunWiring.h"
 #include "fs/FileWorkWatch.h"
+#include "tests/support/RunFolders.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "ui/main/MainWindow.h"
@@ -22,12 +23,6 @@
 namespace {
 
 using testfiles::writeFile;
-
-QStringList runFolders(const QString& temp)
-{
-    return QDir(temp).entryList(
-        { RunFolder::namePrefix() + QLatin1Char('*') }, QDir::Dirs | QDir::NoDotAndDotDot);
-}
 
 // The program as it starts, with a fake converter that writes a small file.
 struct Program {
@@ -146,7 +141,7 @@ private slots:
                 QVERIFY(p.save());
             } else if (press == QStringLiteral("back")) {
                 QVERIFY(p.back());
-                QVERIFY(runFolders(p.temp.path()).isEmpty());
+                QVERIFY(runFoldersIn(p.temp.path()).isEmpty());
             }
         }
         QVERIFY(p.t.dialogs.errorTexts().isEmpty());

@@ -1,4 +1,5 @@
 #include "app/RunWiring.h"
+#include "tests/support/RunFolders.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestServices.h"
 #include "ui/main/MainWindow.h"
@@ -25,12 +26,6 @@ namespace {
 
 using testfiles::readAll;
 using testfiles::writeFile;
-
-QStringList runFolders(const QString& temp)
-{
-    return QDir(temp).entryList(
-        { RunFolder::namePrefix() + QLatin1Char('*') }, QDir::Dirs | QDir::NoDotAndDotDot);
-}
 
 struct Program {
     QTemporaryDir temp;
@@ -101,7 +96,7 @@ private slots:
 
         results->backClicked();
         QVERIFY(p.mainWindow.isVisible());
-        QTRY_VERIFY(runFolders(p.temp.path()).isEmpty()); // deleted on Qt's thread pool
+        QTRY_VERIFY(runFoldersIn(p.temp.path()).isEmpty()); // deleted on Qt's thread pool
     }
 
     void emptyJobListSaysNoFilesAddedWithTheShortTitle()
@@ -130,7 +125,7 @@ private slots:
         QVERIFY(p.mainWindow.close());
         QCOMPARE(p.ended, 1);
         QVERIFY(!wiring.reduction().isRunning());
-        QVERIFY(runFolders(p.temp.path()).isEmpty());
+        QVERIFY(runFoldersIn(p.temp.path()).isEmpty());
         // Killed at once and reaped on the event loop: the window's thread never waits for it.
         QTRY_COMPARE(::kill(readAll(pidFile).trimmed().toInt(), 0), -1);
     }
@@ -179,7 +174,7 @@ private slots:
         QVERIFY(results->widgets().runDetails->text().startsWith("Written as LZW, no predictor\n"));
         QCOMPARE(start->text(), QStringLiteral("Start Reducing"));
         QVERIFY(!p.mainWindow.isBusy());
-        const QStringList folders = runFolders(p.temp.path());
+        const QStringList folders = runFoldersIn(p.temp.path());
         QCOMPARE(folders.size(), 1);
         QCOMPARE(QDir(p.temp.filePath(folders.first())).entryList({ QStringLiteral("pelorn*") }, QDir::Files),
             QStringList { QFileInfo(results->rows().at(0).reducedPath).fileName() });
@@ -200,7 +195,7 @@ private slots:
                     p.temp.filePath(QStringLiteral("later.tif"))));
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList { QStringLiteral("fast-reduced.tif") });
         results->backClicked();
-        QTRY_VERIFY(runFolders(p.temp.path()).isEmpty()); // deleted on Qt's thread pool
+        QTRY_VERIFY(runFoldersIn(p.temp.path()).isEmpty()); // deleted on Qt's thread pool
     }
     void escapeOrStopEndsTheRunAndShowsTheRowsSoFar_data()
     {
