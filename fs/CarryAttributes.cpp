@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -108,8 +109,30 @@ QString carryAttributes(int original, int target)
     // After the owner: a change of owner clears the set-id bits.
     if (::fchmod(target, info.st_mode & 07777) != 0)
         return notKept(QStringLiteral("its permissions"), errno);
-    // Last: an access ACL carries the group bits of the mode along.
-    return carryExtendedAttributes(original, target);
+    // Then: an access ACL carries the group bits of the mode along.
+    problem = carryExtendedAttributes(original, target);
+    return problem.isEmpty() ? permissionsKept(target, info.st_mode & 07777) : problem;
+}
+
+QString permissionsKept(int target, mode_t wanted)
+{
+    noteFileWork("permissionsKept");
+    struct stat now;
+    if (::fstat(target, &now) != 0)
+        return notKept(QStringLiteral("its permissions"), errno);
+    const mode_t differing = (now.st_mode ^ wanted) & 07777;
+    if (differing == 0)
+        return {};
+    QStringList bits;
+    if (differing & S_ISUID)
+        bits << QStringLiteral("set-user-id");
+    if (differing & S_ISGID)
+        bits << QStringLiteral("set-group-id");
+    if (differing & S_ISVTX)
+        bits << QStringLiteral("sticky");
+    if (bits.isEmpty())
+        return QStringLiteral("its permissions");
+    return QStringLiteral("its permissions (%1)").arg(bits.join(QStringLiteral(", ")));
 }
 
 QString carryTimes(const timespec& accessed, const timespec& modified, int target)

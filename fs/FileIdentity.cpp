@@ -38,8 +38,12 @@ bool FileIdentity::sameFileAs(const FileIdentity& other) const
     return valid && other.valid && device == other.device && inode == other.inode;
 }
 
+bool FileIdentity::contentUnchangedFrom(const FileIdentity& earlier) const
+{
+    return sameFileAs(earlier) && size == earlier.size && sameTime(modified, earlier.modified);
+}
+
 bool FileIdentity::unchangedFrom(const FileIdentity& earlier) const
 {
-    return sameFileAs(earlier) && size == earlier.size && sameTime(modified, earlier.modified)
-        && sameTime(changed, earlier.changed);
+    return contentUnchangedFrom(earlier) && sameTime(changed, earlier.changed);
 }

@@ -23,6 +23,9 @@ struct FileIdentity {
 
     // Both valid and equal in every part.
     bool unchangedFrom(const FileIdentity& earlier) const;
+    // The same file, of the same size and modification time: unchanged but for its change time,
+    // which a rename of it changes.
+    bool contentUnchangedFrom(const FileIdentity& earlier) const;
     // The same inode on the same device (the content may differ).
     bool sameFileAs(const FileIdentity& other) const;
 };

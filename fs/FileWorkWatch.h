@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 class QThread;
 
@@ -16,6 +17,9 @@ void forbidThread(QThread* thread);
 QStringList violations();
 // Forgets what was noted (the forbidden thread stays).
 void reset();
+// Tests only: `step` is called with what is noted, on the thread doing the work, at every noted
+// step from now on (to stop or act between two steps of a save); an empty function ends it.
+void onEachStep(std::function<void(const char* what)> step);
 
 } // namespace FileWorkWatch
 

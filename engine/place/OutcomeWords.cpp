@@ -94,6 +94,8 @@ QString reasonText(const PlaceOutcome& outcome)
         return QStringLiteral("the original copied: the result was not smaller");
     case PlaceReason::ChangedSinceReduced:
         return QStringLiteral("changed since it was reduced");
+    case PlaceReason::ChangedWhileReplaced:
+        return QStringLiteral("replaced, but it changed during the save: that change is lost");
     case PlaceReason::SymbolicLink:
         return QStringLiteral("a symbolic link; the file it points to was not replaced");
     case PlaceReason::OtherNames:
@@ -139,6 +141,8 @@ QString groupText(PlaceReason reason)
         return QStringLiteral("kept because not smaller than the original");
     case PlaceReason::ChangedSinceReduced:
         return QStringLiteral("changed since it was reduced");
+    case PlaceReason::ChangedWhileReplaced:
+        return QStringLiteral("replaced, but changed during the save: the change is lost");
     case PlaceReason::SymbolicLink:
         return QStringLiteral("a symbolic link; the file it points to was not replaced");
     case PlaceReason::OtherNames:

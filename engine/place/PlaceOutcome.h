@@ -35,6 +35,7 @@ enum class PlaceReason {
     NotSmaller, // kept out: the result is not smaller than its original
     OriginalCopied, // saved: a copy of the original, because the result was not smaller
     ChangedSinceReduced, // the input is no longer the file its converter read
+    ChangedWhileReplaced, // replaced by a plain rename, and found changed after it: that change is lost
     SymbolicLink, // a link is never replaced through
     OtherNames, // code: how many other names (hard links) the file has
     LinkInTheWay, // detail: the link on the way to the destination

@@ -72,7 +72,7 @@ PlaceOutcome writeResult(const PlaceOutcome& outcome, const PlannedSave& item, W
     if (!inputUnchanged(item))
         return ended(outcome, PlaceStatus::Failed, PlaceReason::ChangedSinceReduced);
     SafeWriteRequest request { item.source, item.destination, mode, item.root, {}, {},
-        !item.folderSyncedByCaller };
+        !item.folderSyncedByCaller, {} };
     request.finish = [&item](int file) { return keepTimes(item, file); };
     request.lastCheck = [&item](int, const QByteArray&) {
         return inputUnchanged(item) ? WriteProblem() : problem(PlaceReason::ChangedSinceReduced);
@@ -111,7 +111,7 @@ PlaceOutcome replaceOriginal(const PlaceOutcome& outcome, const PlannedSave& ite
         return ended(outcome, PlaceStatus::Failed, PlaceReason::ChangedSinceReduced);
 
     SafeWriteRequest request { item.source, item.destination, WriteMode::Replace, item.root, {}, {},
-        !item.folderSyncedByCaller };
+        !item.folderSyncedByCaller, {} };
     request.finish = [&original, &item](int file) {
         const QString failure = carryAttributes(original.get(), file);
         if (!failure.isEmpty())
@@ -121,6 +121,14 @@ PlaceOutcome replaceOriginal(const PlaceOutcome& outcome, const PlannedSave& ite
     };
     request.lastCheck = [&original, &item](int folder, const QByteArray& name) {
         return originalStillThere(original.get(), item, folder, name);
+    };
+    // After the exchange of names: an edit that landed since the last check puts the original back.
+    request.replacedCheck = [&item](int replaced) {
+        struct stat now;
+        return ::fstat(replaced, &now) == 0
+                && FileIdentity::fromStat(now).contentUnchangedFrom(item.inputIdentity)
+            ? WriteProblem()
+            : problem(PlaceReason::ChangedSinceReduced);
     };
     return written(outcome, writeFileSafely(request), PlaceStatus::Replaced);
 }

@@ -1,16 +1,19 @@
 #include "engine/place/SafeWrite.h"
 
+#include "engine/place/SaveTemporary.h"
+#include "fs/CarryAttributes.h"
 #include "fs/FileDescriptor.h"
+#include "fs/FileIdentity.h"
 #include "fs/FileWorkWatch.h"
 #include "fs/FolderBeneath.h"
 #include "fs/PathHelpers.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,7 +21,6 @@
 namespace {
 
 constexpr size_t kChunkBytes = 1 << 20;
-constexpr int kNameAttempts = 100;
 
 WriteResult failed(WriteFailure failure, const QString& detail = QString())
 {
@@ -61,34 +63,105 @@ int copyBytes(int from, int to)
     }
 }
 
-// A new, empty, private file in the folder, with its name.
-FileDescriptor createTemporary(int folder, QByteArray& name)
+// Moves the finished temporary file to the free name; 0 or an errno (EEXIST when it is taken).
+int moveToFreeName(int folder, SaveTemporary& temporary, const QByteArray& name)
 {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = ".velmora-save-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd
-            = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return FileDescriptor(fd);
+    if (temporary.name().isEmpty())
+        return temporary.linkAs(name);
+    const QByteArray& from = temporary.name();
+    if (::renameat2(folder, from.constData(), folder, name.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // File systems without the no-replace rename: a hard link never replaces either.
+        if (::linkat(folder, from.constData(), folder, name.constData(), 0) != 0)
+            return errno;
+        ::unlinkat(folder, from.constData(), 0);
     }
-    errno = EEXIST;
-    return FileDescriptor();
+    temporary.forgetName();
+    return 0;
 }
 
-// Moves the finished temporary file to the destination; 0 or an errno.
-int moveIntoPlace(int folder, const QByteArray& temporary, const QByteArray& name, WriteMode mode)
+WriteProblem problem(PlaceReason reason)
 {
-    if (mode == WriteMode::Replace)
-        return ::renameat(folder, temporary.constData(), folder, name.constData()) == 0 ? 0 : errno;
-    if (::renameat2(folder, temporary.constData(), folder, name.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
+    return { reason, QString(), 0 };
+}
+
+// The file open as `fd` is the one at `name`.
+bool isAt(int fd, int folder, const QByteArray& name)
+{
+    struct stat held;
+    struct stat atName;
+    return ::fstat(fd, &held) == 0 && ::fstatat(folder, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0
+        && FileIdentity::fromStat(held).sameFileAs(FileIdentity::fromStat(atName));
+}
+
+// Where the file system cannot exchange two names: a plain rename, and the replaced file checked
+// after it, when nothing can be undone any more (said, never reported as a clean replace).
+int replaceByRename(int folder, SaveTemporary& temporary, const QByteArray& name, int replaced,
+    const SafeWriteRequest& request, WriteProblem& refusal)
+{
+    if (::renameat(folder, temporary.name().constData(), folder, name.constData()) != 0)
         return errno;
-    // File systems without the no-replace rename: a hard link never replaces either.
-    if (::linkat(folder, temporary.constData(), folder, name.constData(), 0) != 0)
-        return errno;
-    ::unlinkat(folder, temporary.constData(), 0);
+    temporary.forgetName();
+    if (request.replacedCheck && (replaced < 0 || !request.replacedCheck(replaced).none()))
+        refusal = problem(PlaceReason::ChangedWhileReplaced);
     return 0;
+}
+
+// The checked file is put back at its name: the new one is left at the temporary name, to be
+// discarded; 0 or an errno.
+int putBack(int folder, SaveTemporary& temporary, const QByteArray& name)
+{
+    if (::renameat2(folder, temporary.name().constData(), folder, name.constData(), RENAME_EXCHANGE) == 0)
+        return 0;
+    // Over the new file, then.
+    const int error
+        = ::renameat(folder, temporary.name().constData(), folder, name.constData()) == 0 ? 0 : errno;
+    temporary.forgetName();
+    return error;
+}
+
+// Exchanges the finished temporary file with the file at `name`, then checks that file where it
+// went: one changed in the meantime (an edit landing during the exchange) is put back. 0 or an errno;
+// a check that says no in `refusal`.
+int replaceAtName(int folder, SaveTemporary& temporary, const QByteArray& name,
+    const SafeWriteRequest& request, WriteProblem& refusal)
+{
+    if (const int error = temporary.giveTemporaryName())
+        return error;
+    // Locked while it has the temporary name, so that no sweep takes it for a dead save's file.
+    const FileDescriptor replaced(
+        ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (replaced.isOpen())
+        ::flock(replaced.get(), LOCK_EX | LOCK_NB);
+    if (::renameat2(folder, temporary.name().constData(), folder, name.constData(), RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        if (error == EINVAL || error == ENOSYS)
+            return replaceByRename(folder, temporary, name, replaced.get(), request, refusal);
+        if (error != ENOENT)
+            return error;
+        // The file to replace is gone: for a checked one that is a change, else the file is new.
+        if (!request.replacedCheck)
+            return moveToFreeName(folder, temporary, name);
+        refusal = problem(PlaceReason::ChangedSinceReduced);
+        return 0;
+    }
+    noteFileWork("writeFileSafely:exchanged");
+    WriteProblem changed;
+    if (request.replacedCheck) {
+        changed = replaced.isOpen() && isAt(replaced.get(), folder, temporary.name())
+            ? request.replacedCheck(replaced.get())
+            : problem(PlaceReason::ChangedSinceReduced);
+    }
+    if (changed.none()) {
+        ::unlinkat(folder, temporary.name().constData(), 0);
+        temporary.forgetName();
+        return 0;
+    }
+    const int error = putBack(folder, temporary, name);
+    if (!error)
+        refusal = changed;
+    return error;
 }
 
 // The destination's folder, opened below the request's root.
@@ -112,7 +185,8 @@ WriteResult folderFailure(const FolderBeneath& opened)
 }
 
 // Writes the temporary file whole and gives it its attributes; 0 or an errno,
-// or a refusal in `refusal`.
+// or a refusal in `refusal`. The permission bits are read back last: the kernel drops a set-id bit
+// without an error where the process may not set it.
 int fillTemporary(
     int input, int output, mode_t permissions, const SafeWriteRequest& request, WriteProblem& refusal)
 {
@@ -121,6 +195,11 @@ int fillTemporary(
         error = errno;
     if (!error && request.finish)
         refusal = request.finish(output);
+    if (!error && refusal.none()) {
+        const QString lost = permissionsKept(output, permissions);
+        if (!lost.isEmpty())
+            refusal = { PlaceReason::AttributesNotKept, lost, 0 };
+    }
     if (!error && refusal.none() && ::fsync(output) != 0)
         error = errno;
     return error;
@@ -199,20 +278,21 @@ WriteResult writeFileSafely(const SafeWriteRequest& request)
         return failed(WriteFailure::Exists);
     const mode_t permissions = exists && S_ISREG(info.st_mode) ? (info.st_mode & 07777) : newFileMode();
 
-    QByteArray temporary;
-    FileDescriptor output = createTemporary(folderFd, temporary);
+    removeDeadTemporaries(folderFd, folderPart(request.destination));
+    SaveTemporary output = SaveTemporary::create(folderFd);
     if (!output.isOpen())
         return failedWithError(errno);
     WriteProblem refusal;
-    int error = fillTemporary(input.get(), output.get(), permissions, request, refusal);
-    if (output.closeNow() != 0 && !error)
-        error = errno;
+    int error = fillTemporary(input.get(), output.fd(), permissions, request, refusal);
+    noteFileWork("writeFileSafely:filled");
     if (!error && refusal.none() && request.lastCheck)
         refusal = request.lastCheck(folderFd, name);
-    if (!error && refusal.none())
-        error = moveIntoPlace(folderFd, temporary, name, request.mode);
+    if (!error && refusal.none()) {
+        error = request.mode == WriteMode::Replace ? replaceAtName(folderFd, output, name, request, refusal)
+                                                   : moveToFreeName(folderFd, output, name);
+    }
     if (error || !refusal.none()) {
-        ::unlinkat(folderFd, temporary.constData(), 0);
+        output.discard();
         if (error)
             return failedWithError(error);
         WriteResult result = failed(WriteFailure::Refused);

@@ -46,16 +46,25 @@ struct SafeWriteRequest {
     // The rename is made durable by flushing the destination's folder before returning. False: the
     // caller flushes the folder (once for a group of files) before it reports the file as written.
     bool syncFolder = true;
+    // Replace only: called once the new file has taken the destination's name, with the file that
+    // was there (open); a problem puts that file back at its name and becomes the refusal. Where
+    // the file system cannot exchange two names the check comes after a plain rename, too late to
+    // put anything back: its problem is then PlaceReason::ChangedWhileReplaced.
+    std::function<WriteProblem(int replacedFile)> replacedCheck;
 };
 
 // Copies the source to the destination without ever leaving a half-written
-// file there: the bytes go to a temporary file beside the destination, are
-// flushed to disk, and the temporary file is renamed into place (for
-// NewFileOnly only while the name is still free, checked by the rename
-// itself). A link at the destination is replaced itself, never written
+// file there: the bytes go to a temporary file beside the destination (see
+// SaveTemporary: unnamed while written where the file system allows), are
+// flushed to disk, and the file takes the destination's name: for NewFileOnly
+// only while the name is still free, checked by the link or rename itself; for
+// Replace by exchanging the two names, so the replaced file can be checked and
+// put back. A link at the destination is replaced itself, never written
 // through. On any failure the destination is exactly as it was and no
-// temporary file is left. A replaced file's permission bits are kept; a new
-// file gets the usual ones.
+// temporary file is left. A replaced file's permission bits are kept (read
+// back: a set-id bit the kernel drops is a refusal); a new file gets the usual
+// ones. The first write into a folder in a process removes the temporary files
+// that saves killed there left (removeDeadTemporaries).
 WriteResult writeFileSafely(const SafeWriteRequest& request);
 WriteResult writeFileSafely(const QString& source, const QString& destination, WriteMode mode);
 

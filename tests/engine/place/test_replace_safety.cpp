@@ -4,16 +4,23 @@
 #include "engine/place/PlacePlan.h"
 #include "engine/place/PlaceStep.h"
 #include "engine/run/Reduction.h"
+#include "fs/FileWorkWatch.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,6 +157,63 @@ std::pair<int, std::string> asNobody(const std::function<PlaceOutcome()>& work)
         return { -1, "the child ended without an outcome" };
     return { std::stoi(text.substr(0, space)), text.substr(space + 1) };
 }
+
+// Runs `work` in a child process that stops at the save's step `step` and is killed there with
+// SIGKILL; false when the child never reached the step.
+bool killedAtStep(const char* step, const std::function<void()>& work)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        FileWorkWatch::onEachStep([step, signal = channel[1]](const char* what) {
+            if (std::strcmp(what, step) != 0)
+                return;
+            (void)!::write(signal, "s", 1);
+            for (;;)
+                ::pause();
+        });
+        work();
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    char got = 0;
+    const bool reached = ::read(channel[0], &got, 1) == 1;
+    ::close(channel[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return reached;
+}
+
+// The names in the folder, hidden ones too, sorted and joined by " | ".
+std::string entriesOf(const QString& folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .join(QStringLiteral(" | "))
+        .toStdString();
+}
+
+// Calls `act` once, at the save's step `step`, while it lives.
+class AtStep {
+public:
+    AtStep(const char* step, std::function<void()> act)
+    {
+        FileWorkWatch::onEachStep([this, step, act = std::move(act)](const char* what) {
+            if (std::strcmp(what, step) == 0 && !m_reached.exchange(true))
+                act();
+        });
+    }
+    ~AtStep() { FileWorkWatch::onEachStep({}); }
+    AtStep(const AtStep&) = delete;
+    AtStep& operator=(const AtStep&) = delete;
+    bool reached() const { return m_reached; }
+
+private:
+    std::atomic<bool> m_reached { false };
+};
 
 } // namespace
 
@@ -362,4 +426,91 @@ TEST(ReplaceSafety, AnOriginalRewrittenDuringASlowConversionIsNotReplaced)
     EXPECT_EQ(outcome.status, PlaceStatus::Failed);
     EXPECT_EQ(OutcomeWords::reasonText(outcome), QStringLiteral("changed since it was reduced"));
     EXPECT_EQ(readBytes(f.input), QByteArray("the new content, written while the converter ran"));
+}
+
+// A save killed while its data is written leaves no temporary file at the user's path.
+TEST(ReplaceSafety, ASaveKilledWhileWritingLeavesNoTemporaryFile)
+{
+    for (const bool replace : { true, false }) {
+        SCOPED_TRACE(replace ? "replace" : "beside");
+        Reduced f;
+
+        const bool killed = killedAtStep("writeFileSafely:filled",
+            [&f, replace] { replace ? f.replace() : f.saveTo(f.at("in/scan-reduced.tif")); });
+
+        ASSERT_TRUE(killed) << "the save never reached the point where its data is written";
+        EXPECT_EQ(entriesOf(f.at("in")), "scan.tif");
+        EXPECT_EQ(readBytes(f.input), QByteArray("original bytes, quite a few of them"));
+    }
+}
+
+// The first save into a folder removes temporary files that died with their run; a live run's
+// file (its lock held) and other names stay.
+TEST(ReplaceSafety, AFolderIsClearedOfDeadSavesTemporaryFilesButNotOfLiveOnes)
+{
+    Reduced f;
+    writeBytes(f.at("in/.velmora-save-0dead7"), "a reduced file whose run was killed");
+    writeBytes(f.at("in/.velmora-save-1live8"), "a reduced file being written by a running save");
+    writeBytes(f.at("in/.velmora-save-notes.txt"), "not a name a save gives");
+    const int live = ::open(QFile::encodeName(f.at("in/.velmora-save-1live8")).constData(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+    f.row.inputIdentity = FileIdentity::of(f.input);
+
+    const PlaceOutcome outcome = f.replace();
+    ::close(live);
+
+    EXPECT_EQ(outcome.status, PlaceStatus::Replaced) << OutcomeWords::reasonText(outcome).toStdString();
+    EXPECT_EQ(entriesOf(f.at("in")), ".velmora-save-1live8 | .velmora-save-notes.txt | scan.tif");
+}
+
+// The kernel drops the set-group-id bit without an error when the saving user is not in the file's
+// group (here: the group the folder gives its new files); the original is kept.
+TEST(ReplaceSafety, ASetGroupIdBitTheKernelDropsKeepsTheOriginal)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of a group the saving user is not in needs root to set up";
+    Reduced f;
+    const QByteArray in = QFile::encodeName(f.at("in"));
+    ASSERT_EQ(::chown(in.constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(in.constData(), 02777), 0); // new files get group root, which nobody is not in
+    ASSERT_EQ(::chmod(QFile::encodeName(f.at("run")).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(f.temp.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(f.row.reducedPath).constData(), 0644), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(f.input).constData(), kNobody, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(f.input).constData(), 02644), 0);
+    f.row.inputIdentity = FileIdentity::of(f.input);
+    const ino_t oldInode = inodeOf(f.input);
+
+    const auto [status, reason] = asNobody([&f] { return f.replace(); });
+
+    EXPECT_EQ(status, int(PlaceStatus::Failed)) << reason;
+    EXPECT_EQ(reason, "not replaced: cannot keep its permissions (set-group-id)");
+    EXPECT_EQ(readBytes(f.input), QByteArray("original bytes, quite a few of them"));
+    EXPECT_EQ(inodeOf(f.input), oldInode);
+    EXPECT_EQ(entriesOf(f.at("in")), "scan.tif");
+}
+
+// An editor holding the original open appends to it in the last moment of the save, after every
+// check before the rename: the original, with the edit, stays at its name.
+TEST(ReplaceSafety, AnEditDuringTheRenameKeepsTheOriginal)
+{
+    Reduced f;
+    const timespec past[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+    ::utimensat(AT_FDCWD, QFile::encodeName(f.input).constData(), past, 0);
+    f.row.inputIdentity = FileIdentity::of(f.input);
+    const ino_t oldInode = inodeOf(f.input);
+    const int editor = ::open(QFile::encodeName(f.input).constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(editor, 0);
+    const AtStep edit("writeFileSafely:exchanged", [editor] { (void)!::write(editor, " and an edit", 12); });
+
+    const PlaceOutcome outcome = f.replace();
+    ::close(editor);
+
+    ASSERT_TRUE(edit.reached()) << "the save never stopped where the edit lands";
+    EXPECT_EQ(outcome.status, PlaceStatus::Failed);
+    EXPECT_EQ(OutcomeWords::reasonText(outcome), QStringLiteral("changed since it was reduced"));
+    EXPECT_EQ(readBytes(f.input), QByteArray("original bytes, quite a few of them and an edit"));
+    EXPECT_EQ(inodeOf(f.input), oldInode);
+    EXPECT_EQ(entriesOf(f.at("in")), "scan.tif");
 }
