@@ -160,7 +160,7 @@ ParsedCommandLine parseCommandLineBytes(const QList<QByteArray>& arguments, int 
     QStringList texts;
     QHash<QString, QByteArray> undecodable;
     for (const QByteArray& argument : arguments) {
-        texts << displayName(argument);
+        texts << nameText(argument);
         if (!nameSurvivesDecoding(argument))
             undecodable.insert(texts.last(), argument);
     }
@@ -174,7 +174,7 @@ ParsedCommandLine parseCommandLineBytes(const QList<QByteArray>& arguments, int 
 
 void addPathBytes(BatchOptions& options, const QByteArray& path)
 {
-    options.paths << displayName(path);
+    options.paths << nameText(path);
     if (!nameSurvivesDecoding(path))
         options.undecodablePaths.insert(options.paths.last(), path);
 }

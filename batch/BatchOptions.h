@@ -48,12 +48,12 @@ struct ParsedCommandLine {
 // The arguments after the program name. --opt VALUE and --opt=VALUE are both
 // taken, and -j N or -jN for --jobs N; "--" ends the options.
 ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs);
-// The same from the arguments' bytes: each is decoded as displayName shows it, and the PATHs among
+// The same from the arguments' bytes: each is taken as nameText gives it, and the PATHs among
 // them whose bytes are not valid UTF-8 are kept in undecodablePaths.
 ParsedCommandLine parseCommandLineBytes(const QList<QByteArray>& arguments, int defaultJobs);
 
-// Adds one PATH given as bytes (an argument or a name of --files0-from): decoded as displayName
-// shows it, and kept in undecodablePaths when its bytes are not valid UTF-8.
+// Adds one PATH given as bytes (an argument or a name of --files0-from): taken as nameText
+// gives it, and kept in undecodablePaths when its bytes are not valid UTF-8.
 void addPathBytes(BatchOptions& options, const QByteArray& path);
 
 // The names in the text of a --files0-from file: separated (and possibly ended) by NUL bytes;

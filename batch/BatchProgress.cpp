@@ -1,6 +1,7 @@
 #include "batch/BatchProgress.h"
 
 #include "batch/BatchReport.h"
+#include "batch/TerminalText.h"
 #include "engine/place/NotSavedList.h"
 #include "engine/place/OutcomeWords.h"
 
@@ -80,8 +81,9 @@ void BatchProgress::begin(int files, qint64 bytes, int alreadyDone)
     }
 }
 
-void BatchProgress::fileDone(const PlaceOutcome& outcome)
+void BatchProgress::fileDone(const PlaceOutcome& placed)
 {
+    const PlaceOutcome outcome = shownOutcome(placed);
     ++m_done;
     const PlaceStatus status
         = outcome.status == PlaceStatus::NotReduced ? PlaceStatus::Failed : outcome.status;

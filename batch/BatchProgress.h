@@ -26,7 +26,8 @@ public:
     static ProgressStyle styleForOutput(bool quiet, int fd);
 
     void begin(int files, qint64 bytes, int alreadyDone);
-    void fileDone(const PlaceOutcome& outcome);
+    // Names show as shownOutcome makes them.
+    void fileDone(const PlaceOutcome& placed);
     // Ends with the counts, then every file not saved, grouped by reason (20
     // names a group at most, then `fullListNote` after "and N more").
     void end(bool stopped);

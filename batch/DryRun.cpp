@@ -1,7 +1,9 @@
 #include "batch/DryRun.h"
 
+#include "batch/TerminalText.h"
 #include "engine/place/OutcomeWords.h"
 #include "engine/run/FirstNames.h"
+#include "fs/NameBytes.h"
 
 QString dryRunListing(const InputList& inputs, const BatchOptions& options)
 {
@@ -22,10 +24,10 @@ QString dryRunListing(const InputList& inputs, const BatchOptions& options)
         }
         if (refused)
             listing += QStringLiteral("%1: %2 %3\n")
-                           .arg(task.input, OutcomeWords::statusWord(refused->status),
-                               OutcomeWords::reasonText(*refused));
+                           .arg(shownText(task.input), OutcomeWords::statusWord(refused->status),
+                               OutcomeWords::reasonText(shownOutcome(*refused)));
         else
-            listing += QStringLiteral("%1 -> %2\n").arg(task.input, task.destination);
+            listing += QStringLiteral("%1 -> %2\n").arg(shownText(task.input), shownText(task.destination));
     }
     return listing;
 }

@@ -95,10 +95,10 @@ private:
         QSet<QString> earlierResults;
         if (m_options.placement == Placement::Beside) {
             for (const QByteArray& name : names)
-                earlierResults.insert(SaveRules::outputName(displayName(name), SaveNaming::Reduced));
+                earlierResults.insert(SaveRules::outputName(nameText(name), SaveNaming::Reduced));
         }
         for (const QByteArray& name : names) {
-            const QString text = displayName(name);
+            const QString text = nameText(name);
             if (!hasWantedExtension(text) || earlierResults.contains(text))
                 continue;
             // Stated by its raw bytes: the text of a name that does not survive decoding names no file.

@@ -6,6 +6,7 @@
 #include "batch/InputList.h"
 #include "batch/StopSignals.h"
 #include "engine/image/ConverterImage.h"
+#include "fs/NameBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,13 +22,13 @@ constexpr int kExitUsage = 2;
 int usageError(const QString& message)
 {
     std::fprintf(stderr, "velmora-batch: %s\nTry 'velmora-batch --help' for more information.\n",
-        message.toLocal8Bit().constData());
+        shownText(message).toLocal8Bit().constData());
     return kExitUsage;
 }
 
 int cannotStart(const QString& message)
 {
-    std::fprintf(stderr, "velmora-batch: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "velmora-batch: %s\n", shownText(message).toLocal8Bit().constData());
     return kExitUsage;
 }
 
@@ -37,7 +38,7 @@ void noteIntoFolderOnly(const BatchOptions& options)
     std::fprintf(stderr,
         "velmora-batch: nothing to reduce: the output folder %s is never scanned, and the PATHs hold "
         "nothing else\n",
-        options.intoFolder.toLocal8Bit().constData());
+        shownText(options.intoFolder).toLocal8Bit().constData());
 }
 
 // --dry-run: the listing on standard output; the report is only read, nothing is written.

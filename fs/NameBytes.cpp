@@ -1,6 +1,7 @@
 #include "fs/NameBytes.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +55,18 @@ qsizetype validSequenceLength(const QByteArray& bytes, qsizetype at)
     return rule.length;
 }
 
+// C0 controls and DEL: a terminal acts on them (moves, clears, sets its title) instead of showing them.
+bool isControl(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool holdsControl(const QByteArray& raw)
+{
+    return std::any_of(
+        raw.cbegin(), raw.cend(), [](char c) { return isControl(static_cast<unsigned char>(c)); });
+}
+
 QString escapedByte(unsigned char byte)
 {
     return QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
@@ -68,12 +81,12 @@ bool nameSurvivesDecoding(const QByteArray& raw)
 
 QString displayName(const QByteArray& raw)
 {
-    if (nameSurvivesDecoding(raw))
+    if (nameSurvivesDecoding(raw) && !holdsControl(raw))
         return QFile::decodeName(raw);
     QString text;
     for (qsizetype at = 0; at < raw.size();) {
         const qsizetype length = validSequenceLength(raw, at);
-        if (length == 0) {
+        if (length == 0 || isControl(static_cast<unsigned char>(raw.at(at)))) {
             text += escapedByte(static_cast<unsigned char>(raw.at(at)));
             ++at;
             continue;
@@ -83,4 +96,14 @@ QString displayName(const QByteArray& raw)
         at += length;
     }
     return text;
+}
+
+QString nameText(const QByteArray& raw)
+{
+    return nameSurvivesDecoding(raw) ? QFile::decodeName(raw) : displayName(raw);
+}
+
+QString shownText(const QString& text)
+{
+    return displayName(QFile::encodeName(text));
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -259,4 +260,87 @@ TEST(BatchRunSafety, ATemporaryFolderThatCannotHoldTheRunFolderIsNamedWithTheRea
         std::string::npos)
         << result.output;
     EXPECT_FALSE(exists(s.path("in/a-reduced.tif")));
+}
+
+namespace {
+
+struct ControlName {
+    const char* label;
+    std::string raw; // the file's name
+    std::string shown; // as every line on the terminal shows it
+    bool reduced; // a valid name is reduced; one that is not UTF-8 fails
+};
+
+const ControlName kControlNames[] = {
+    { "escape sequences: title and clear screen", "t\x1b]0;owned\x07\x1b[2J.tif",
+        "t\\x1B]0;owned\\x07\\x1B[2J.tif", true },
+    { "line break forging a progress line", "a\n[9] saved b.tif", "a\\x0A[9] saved b.tif", true },
+    { "carriage return", "c\r.tif", "c\\x0D.tif", true },
+    { "tab", "d\t.tif", "d\\x09.tif", true },
+    { "delete", "e\x7f.tif", "e\\x7F.tif", true },
+    { "backslash beside a control is doubled", "g\\\x1b.tif", "g\\\\\\x1B.tif", true },
+    { "control beside a byte that is not UTF-8", "f\x1b\xff.tif", "f\\x1B\\xFF.tif", false },
+};
+
+// Control characters other than the line ends of the program's own lines.
+bool holdsControls(const std::string& text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// Lines that begin as a progress line does.
+size_t progressLines(const std::string& output)
+{
+    std::istringstream lines(output);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.rfind('[', 0) == 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// Names reach the terminal with their control characters as \xHH; the report keeps them exact.
+TEST(BatchRunSafety, ControlCharactersInNamesNeverReachTheTerminal)
+{
+    Scratch s;
+    for (const ControlName& name : kControlNames) {
+        s.tiff("in/staged.tif", plainGrey());
+        renameToBytes(s.path("in/staged.tif"), s.path("in/" + name.raw));
+    }
+    const std::string report = s.path("report.csv");
+
+    const ProcessResult dry = runBatch({ "--dry-run", s.path("in") });
+    const ProcessResult run = runBatch({ "--jobs", "1", "--report", report, s.path("in") });
+    const ProcessResult missing = runBatch({ "--files0-from", s.path("in/\x1b[2Jlist"), s.path("in") });
+
+    EXPECT_FALSE(holdsControls(dry.output)) << dry.output;
+    EXPECT_FALSE(holdsControls(run.output)) << run.output;
+    EXPECT_FALSE(holdsControls(missing.output)) << missing.output;
+    EXPECT_NE(missing.output.find(s.path("in/\\x1B[2Jlist")), std::string::npos) << missing.output;
+    EXPECT_EQ(progressLines(run.output), std::size(kControlNames)) << run.output;
+    const QList<QStringList> rows = reportRows(report);
+    EXPECT_EQ(rows.size(), qsizetype(std::size(kControlNames)));
+    for (const ControlName& name : kControlNames) {
+        SCOPED_TRACE(name.label);
+        const std::string shown = s.path("in/" + name.shown);
+        if (!name.reduced) {
+            EXPECT_NE(run.output.find("failed " + shown + ": " + kBadFileReason), std::string::npos)
+                << run.output;
+            EXPECT_EQ(rowFor(rows, shown).value(3), "failed");
+            continue;
+        }
+        const std::string stem = name.shown.substr(0, name.shown.size() - 4);
+        EXPECT_NE(
+            dry.output.find(shown + " -> " + s.path("in/" + stem + "-reduced.tif") + "\n"), std::string::npos)
+            << dry.output;
+        EXPECT_NE(run.output.find("saved " + shown + " ("), std::string::npos) << run.output;
+        EXPECT_EQ(rowFor(rows, s.path("in/" + name.raw)).value(3), "saved") << "the report names it exactly";
+        EXPECT_TRUE(exists(s.path("in/" + name.raw.substr(0, name.raw.size() - 4) + "-reduced.tif")));
+    }
 }

@@ -45,6 +45,12 @@ const NameCase kNames[] = {
     { "surrogate half", "\xED\xA0\x80", false, QStringLiteral("\\xED\\xA0\\x80") },
     { "above U+10FFFF", "\xF4\x90\x80\x80", false, QStringLiteral("\\xF4\\x90\\x80\\x80") },
     { "latin-1 name", "caf\xE9.tif", false, QStringLiteral("caf\\xE9.tif") },
+    { "escape sequence in a valid name", "a\x1B[2J.tif", true, QStringLiteral("a\\x1B[2J.tif") },
+    { "line break and carriage return", "a\nb\r", true, QStringLiteral("a\\x0Ab\\x0D") },
+    { "tab and delete", "\t\x7F", true, QStringLiteral("\\x09\\x7F") },
+    { "lowest control", "a\x01", true, QStringLiteral("a\\x01") },
+    { "backslash doubled beside a control", "a\\\x1F", true, QStringLiteral("a\\\\\\x1F") },
+    { "control beside a bad byte", "\x1B\xFF", false, QStringLiteral("\\x1B\\xFF") },
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, NameBytesTest, testing::ValuesIn(kNames));
@@ -55,6 +61,18 @@ TEST(NameBytes, DifferentInvalidNamesNeverShowAlike)
     const QByteArray literal = QByteArray("\\xFF") + '\xFE';
     const QByteArray byte = QByteArray("\xFF\xFE");
     EXPECT_NE(displayName(literal), displayName(byte));
+}
+
+// A name the program can reach is named by its own text, controls and all; only what is shown escapes.
+TEST(NameBytes, TheTextOfAReachableNameIsTheNameItself)
+{
+    const QByteArray raw("a\x1B[2J\\b\n.tif");
+    EXPECT_EQ(nameText(raw), QString::fromUtf8(raw));
+    EXPECT_EQ(shownText(nameText(raw)), QStringLiteral("a\\x1B[2J\\\\b\\x0A.tif"));
+    EXPECT_EQ(nameText("a\xFF"), QStringLiteral("a\\xFF"));
+    // A text already shown stays as it is.
+    EXPECT_EQ(shownText(nameText("a\\\xFF")), QStringLiteral("a\\\\\\xFF"));
+    EXPECT_EQ(shownText(QStringLiteral("plain\\name")), QStringLiteral("plain\\name"));
 }
 
 } // namespace
