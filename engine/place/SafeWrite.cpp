@@ -185,8 +185,8 @@ WriteResult folderFailure(const FolderBeneath& opened)
 }
 
 // Writes the temporary file whole and gives it its attributes; 0 or an errno,
-// or a refusal in `refusal`. The permission bits are read back last: the kernel drops a set-id bit
-// without an error where the process may not set it.
+// or a refusal in `refusal`. The permission bits a replaced file keeps are read back last: the kernel
+// drops a set-id bit without an error where the process may not set it.
 int fillTemporary(
     int input, int output, mode_t permissions, const SafeWriteRequest& request, WriteProblem& refusal)
 {
@@ -195,7 +195,7 @@ int fillTemporary(
         error = errno;
     if (!error && request.finish)
         refusal = request.finish(output);
-    if (!error && refusal.none()) {
+    if (!error && refusal.none() && request.mode == WriteMode::Replace) {
         const QString lost = permissionsKept(output, permissions);
         if (!lost.isEmpty())
             refusal = { PlaceReason::AttributesNotKept, lost, 0 };
