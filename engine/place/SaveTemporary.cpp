@@ -108,7 +108,7 @@ SaveTemporary SaveTemporary::create(int folder)
         return SaveTemporary(folder, std::move(unnamed), {});
     }
     // Not supported by the file system (or the kernel): a named file.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOSYS)
         return SaveTemporary(folder, FileDescriptor(), {});
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         QByteArray name = freshName();
