@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 #include "common/Limits.h"
+#include "input/DecodingBudget.h"
 
 #include <algorithm>
 #include <tiffio.h>
@@ -191,8 +192,10 @@ void checkBuffers(const PageLayout& page)
 
 std::vector<PageLayout> readPageChain(const InputFile& input, Method method)
 {
+    const uint64_t allowance = decodedBytesAllowance();
     Diagnostics sink;
     TiffHandle tif = input.open(sink);
+    DecodingBudget budget(input.size());
     std::vector<PageLayout> pages;
     for (;;) {
         if (pages.size() >= kMaxPages)
@@ -206,12 +209,15 @@ std::vector<PageLayout> readPageChain(const InputFile& input, Method method)
         checkBuffers(page);
         sink.throwIfFailed("cannot read input: " + pageText(page.index));
         requireApplicable(method, page);
+        budget.addPage(tif.get(), page);
+        sink.throwIfFailed("cannot read input: " + pageText(page.index));
         pages.push_back(std::move(page));
         if (!TIFFReadDirectory(tif.get()))
             break;
     }
     // A chain that ends on a directory libtiff could not read is a damaged file, not the last page.
     sink.throwIfFailed("cannot read input: " + pageText(uint32_t(pages.size())));
+    budget.check(allowance);
     return pages;
 }
 
