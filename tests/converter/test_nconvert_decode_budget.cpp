@@ -200,6 +200,23 @@ const Bomb kBombs[] = {
             return sharedBlockFile({ 46340, 46340, 3, 8, 32 }, 1);
         },
         "6.0 GiB" },
+    // The same page with each strip one byte further into the block than the one before: overlapping
+    // stored bytes count once.
+    { "strips_overlap_one_byte_apart",
+        [] {
+            HandBuiltTiff tiff;
+            const PageShape shape { 46340, 46340, 3, 8, 32 };
+            const std::vector<uint8_t> block = zlibZeros(shape.chunkBytes());
+            const uint32_t offset = tiff.addData(block);
+            tiff.addData(std::vector<uint8_t>(shape.chunks(), 0));
+            std::vector<uint32_t> offsets;
+            for (uint32_t strip = 0; strip < shape.chunks(); ++strip)
+                offsets.push_back(offset + strip);
+            tiff.addPage(
+                pageEntries(shape, offsets, std::vector<uint32_t>(shape.chunks(), uint32_t(block.size()))));
+            return tiff.bytes();
+        },
+        "6.0 GiB" },
     // 20 pages of 128 MiB, every strip of every page at one block.
     { "pages_share_one_block",
         [] {
