@@ -46,19 +46,18 @@ std::string sizeText(uint64_t bytes)
     return text;
 }
 
-} // namespace
-
+// The bytes a page's strips or tiles decode to as stored (tiles with their padding).
 uint64_t storedDecodedBytes(const PageLayout& page)
 {
     const uint64_t planes = page.planarConfig == PLANARCONFIG_SEPARATE ? page.samplesPerPixel : 1;
     if (!page.tiled)
         return saturatingProduct({ planes, page.height, page.inputPlaneRowBytes() });
-    const uint64_t samples = page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : page.samplesPerPixel;
-    const uint64_t tileRowBytes = (uint64_t(page.tileWidth) * samples * page.bitsPerSample + 7) / 8;
     const uint64_t across = (uint64_t(page.width) + page.tileWidth - 1) / page.tileWidth;
     const uint64_t down = (uint64_t(page.height) + page.tileHeight - 1) / page.tileHeight;
-    return saturatingProduct({ planes, across, down, tileRowBytes, page.tileHeight });
+    return saturatingProduct({ planes, across, down, page.inputTileRowBytes(), page.tileHeight });
 }
+
+} // namespace
 
 DecodingBudget::DecodingBudget(uint64_t fileSize)
     : m_fileSize(fileSize)

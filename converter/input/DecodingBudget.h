@@ -21,11 +21,9 @@ public:
     // kDecodedBytesPerStoredByte per distinct stored byte.
     void check(uint64_t allowance);
 
-    uint64_t decodedBytes() const { return m_decoded; }
+private:
     // Bytes of the file that at least one strip or tile stores.
     uint64_t distinctStoredBytes();
-
-private:
     void merge();
 
     uint64_t m_fileSize;
@@ -38,8 +36,5 @@ private:
 // gives. Throws a Failure (usage) for a value that is not a whole number from 1 to
 // kMaxDecodedAllowanceGib.
 uint64_t decodedBytesAllowance();
-
-// The bytes a page's strips or tiles decode to as stored (tiles with their padding).
-uint64_t storedDecodedBytes(const PageLayout& page);
 
 } // namespace nconvert

@@ -176,11 +176,7 @@ void checkBuffers(const PageLayout& page)
     if (page.tiled && uint64_t(page.tileHeight) * page.inputPlaneRowBytes() * planes > kMaxBandBytes)
         refuse(page.index, "has tiles too tall to convert");
     // A tile is decoded whole, padding included: its size comes from the header alone.
-    const uint64_t samplesPerTilePixel
-        = page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : page.samplesPerPixel;
-    const uint64_t tileRowBytes
-        = (uint64_t(page.tileWidth) * samplesPerTilePixel * page.bitsPerSample + 7) / 8;
-    if (page.tiled && tileRowBytes * page.tileHeight > kMaxTileBytes)
+    if (page.tiled && page.inputTileRowBytes() * page.tileHeight > kMaxTileBytes)
         refuse(page.index,
             "has tiles too large to convert (" + std::to_string(page.tileWidth) + " x "
                 + std::to_string(page.tileHeight) + ")");
