@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kMostJobs = 1024;
+constexpr int kMostDecodedGib = 1 << 20; // the converter's own ceiling
 
 QStringList parseExtensions(const QString& list)
 {
@@ -56,6 +57,13 @@ QString applyValue(BatchOptions& options, const QString& name, const QString& va
             return QStringLiteral("--jobs needs a whole number from 1 to %1, not '%2'")
                 .arg(kMostJobs)
                 .arg(value);
+    } else if (name == QLatin1String("--max-decoded")) {
+        bool ok = false;
+        options.maxDecodedGib = value.toInt(&ok);
+        if (!ok || options.maxDecodedGib < 1 || options.maxDecodedGib > kMostDecodedGib)
+            return QStringLiteral("--max-decoded needs a whole number of GiB from 1 to %1, not '%2'")
+                .arg(kMostDecodedGib)
+                .arg(value);
     }
     return QString();
 }
@@ -64,7 +72,7 @@ bool takesValue(const QString& name)
 {
     static const QStringList names { QStringLiteral("--method"), QStringLiteral("--into"),
         QStringLiteral("--ext"), QStringLiteral("--report"), QStringLiteral("--jobs"),
-        QStringLiteral("--files0-from") };
+        QStringLiteral("--files0-from"), QStringLiteral("--max-decoded") };
     return names.contains(name);
 }
 
@@ -214,7 +222,8 @@ QString usageText()
     return QStringLiteral(
                "Usage: velmora-batch [--method NAME] [--replace | --into DIR] [--keep-larger |\n"
                "                     --copy-larger-originals] [--ext LIST] [--report FILE] [-j N]\n"
-               "                     [--keep-times] [--files0-from FILE] [--dry-run] [--quiet] PATH...\n"
+               "                     [--keep-times] [--max-decoded GIB] [--files0-from FILE]\n"
+               "                     [--dry-run] [--quiet] PATH...\n"
                "       velmora-batch --help | --version\n"
                "\n"
                "Reduces TIFF files with the converter, verifying every result, and places them\n"
@@ -250,6 +259,11 @@ QString usageText()
             "  --report FILE   CSV report path,bytes_before,bytes_after,status,reason, appended\n"
             "                  as each file ends; files it lists as done are skipped (resume)\n"
             "  -j, --jobs N    converter processes at once (default: number of cores)\n"
+            "  --max-decoded GIB\n"
+            "                  decoded pixel data any one file may make, in GiB (default 2);\n"
+            "                  beyond it, 4096 bytes per byte of pixel data the file stores\n"
+            "                  (strips and tiles sharing bytes count them once); a file that\n"
+            "                  would decode more fails at once; see Limits below\n"
             "  --files0-from FILE\n"
             "                  also take the PATHs named in FILE, separated by NUL bytes as\n"
             "                  'find -print0' writes them ('-': standard input); empty names\n"
@@ -272,6 +286,12 @@ QString usageText()
             "beside an original (failed). A file reached under two names is reduced once\n"
             "(the second name: skipped). A file that changes while it is read or before its\n"
             "result is saved is left as it is (failed).\n"
+            "\n"
+            "Limits: the converter refuses (failed) a file of more than 100000 pages, a page\n"
+            "of more than 2^31 pixels, a row or a separate plane's row of more than 8 MiB, a\n"
+            "tile of more than 256 MiB or a row of tiles of more than 64 MiB, more than 16\n"
+            "separate planes, and a file that decodes to more than 2 GiB plus 4096 bytes per\n"
+            "byte of pixel data it stores. Only the last is raised, by --max-decoded.\n"
             "\n"
             "Statuses: saved, replaced, kept-larger, skipped-exists, skipped, failed.\n"
             "Exit status: 0 when no file failed (and after --help, --version, --dry-run),\n"

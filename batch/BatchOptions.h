@@ -30,6 +30,8 @@ struct BatchOptions {
     int jobs = 1;
     bool quiet = false;
     bool keepTimes = false; // the written file gets the original's access and modification times
+    // --max-decoded: the GiB any file may decode, passed to the converters; 0: the converter's own
+    int maxDecodedGib = 0;
     LargerResult largerResult = LargerResult::KeepOut;
     bool dryRun = false; // list what would be written where; convert and write nothing
     QStringList filesFrom; // --files0-from: files of NUL-separated PATHs ("-": standard input)
@@ -62,6 +64,9 @@ QList<QByteArray> namesFromNulSeparated(const QByteArray& text);
 
 // Adds the PATHs named in each --files0-from file; false with the reason when one cannot be read.
 bool addPathsFromFiles(BatchOptions& options, QString& error);
+
+// The environment variable through which the converters take --max-decoded.
+inline constexpr char kMaxDecodedVariable[] = "VELMORA_MAX_DECODED_GIB";
 
 QString usageText();
 // The window's method list beside the command line's names, for --help.

@@ -79,6 +79,9 @@ int main(int argc, char* argv[])
         return 0;
     }
     BatchOptions options = parsed.options;
+    // The converters started for this run inherit it.
+    if (options.maxDecodedGib > 0)
+        qputenv(kMaxDecodedVariable, QByteArray::number(options.maxDecodedGib));
     QString error;
     if (!addPathsFromFiles(options, error))
         return cannotStart(error);

@@ -70,6 +70,12 @@ struct PageLayout {
         const uint16_t samples = planarConfig == 2 ? 1 : samplesPerPixel;
         return (uint64_t(width) * samples * bitsPerSample + 7) / 8;
     }
+    // One row of one decoded input tile, padding included.
+    uint64_t inputTileRowBytes() const
+    {
+        const uint16_t samples = planarConfig == 2 ? 1 : samplesPerPixel;
+        return (uint64_t(tileWidth) * samples * bitsPerSample + 7) / 8;
+    }
     uint64_t decodedBytes() const { return rowBytes() * storedRows() * planes(); }
     bool isBilevel() const
     {

@@ -6,6 +6,8 @@
 //  - An output is read by libtiff without any message, with the input's page count and page sizes.
 //  - Under a lossless method its pixels equal libtiff's decode of the input.
 //  - Converted again with every allocation filled otherwise, it gives the same bytes.
+//  - A converted input decodes, as libtiff counts it, within the converter's bound on decoded bytes.
+#include "DecodedBound.h"
 #include "FillingAllocator.h"
 #include "ReferenceTiff.h"
 #include "common/Diagnostics.h"
@@ -141,6 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Memory filled otherwise must not change a byte of the output.
     if (convertOnce(method, inputPath, outputPath, 0xFF) != output)
         fail("the output depends on memory the converter never wrote");
+
+    if (const std::optional<std::string> beyond = fuzz::decodedBeyondBound(input))
+        fail(*beyond);
 
     const fuzz::ReferenceRead in = fuzz::readReference(input);
     if (in.verdict == fuzz::Verdict::Damaged)

@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 #include "common/Limits.h"
+#include "input/DecodingBudget.h"
 
 #include <algorithm>
 #include <tiffio.h>
@@ -175,11 +176,7 @@ void checkBuffers(const PageLayout& page)
     if (page.tiled && uint64_t(page.tileHeight) * page.inputPlaneRowBytes() * planes > kMaxBandBytes)
         refuse(page.index, "has tiles too tall to convert");
     // A tile is decoded whole, padding included: its size comes from the header alone.
-    const uint64_t samplesPerTilePixel
-        = page.planarConfig == PLANARCONFIG_SEPARATE ? 1 : page.samplesPerPixel;
-    const uint64_t tileRowBytes
-        = (uint64_t(page.tileWidth) * samplesPerTilePixel * page.bitsPerSample + 7) / 8;
-    if (page.tiled && tileRowBytes * page.tileHeight > kMaxTileBytes)
+    if (page.tiled && page.inputTileRowBytes() * page.tileHeight > kMaxTileBytes)
         refuse(page.index,
             "has tiles too large to convert (" + std::to_string(page.tileWidth) + " x "
                 + std::to_string(page.tileHeight) + ")");
@@ -191,8 +188,10 @@ void checkBuffers(const PageLayout& page)
 
 std::vector<PageLayout> readPageChain(const InputFile& input, Method method)
 {
+    const uint64_t allowance = decodedBytesAllowance();
     Diagnostics sink;
     TiffHandle tif = input.open(sink);
+    DecodingBudget budget(input.size());
     std::vector<PageLayout> pages;
     for (;;) {
         if (pages.size() >= kMaxPages)
@@ -206,12 +205,15 @@ std::vector<PageLayout> readPageChain(const InputFile& input, Method method)
         checkBuffers(page);
         sink.throwIfFailed("cannot read input: " + pageText(page.index));
         requireApplicable(method, page);
+        budget.addPage(tif.get(), page);
+        sink.throwIfFailed("cannot read input: " + pageText(page.index));
         pages.push_back(std::move(page));
         if (!TIFFReadDirectory(tif.get()))
             break;
     }
     // A chain that ends on a directory libtiff could not read is a damaged file, not the last page.
     sink.throwIfFailed("cannot read input: " + pageText(uint32_t(pages.size())));
+    budget.check(allowance);
     return pages;
 }
 

@@ -34,7 +34,11 @@ public:
         if (uint64_t(TIFFNumberOfStrips(tif)) != uint64_t(m_stripsPerPlane) * planes)
             fail(sink, "has an invalid strip layout");
         const uint64_t heldBytes = uint64_t(m_rowsPerStrip) * m_rowBytes * planes;
-        m_byRows = decodesCompletelyOrFails(page.compression) && heldBytes > kMaxStripBytes;
+        // PackBits strips beyond the whole-decode cap are still read by rows; one whose runs cross a
+        // row's end is then refused for its size (readRows), never read otherwise than decoded whole.
+        m_packBitsByRows = page.compression == COMPRESSION_PACKBITS && heldBytes > kMaxTileBytes;
+        m_byRows
+            = (readsRowsLikeWholeChunks(page.compression) && heldBytes > kMaxStripBytes) || m_packBitsByRows;
         if (heldBytes > kMaxTileBytes && !m_byRows)
             fail(sink, "has strips too large to decode whole");
         m_leases.reserve(planes);
@@ -96,6 +100,9 @@ private:
         for (uint32_t i = 0; i < rows; ++i, ++cursor.nextRow) {
             const int ok
                 = TIFFReadScanline(cursor.tif, target + uint64_t(i) * m_rowBytes, cursor.nextRow, plane);
+            if ((ok != 1 || cursor.sink->failed()) && m_packBitsByRows)
+                throw Failure("cannot read input: page " + std::to_string(m_page.index + 1)
+                    + " is damaged, or has PackBits runs across rows in strips too large to decode whole");
             if (ok != 1 || cursor.sink->failed())
                 fail(*cursor.sink, "is damaged");
         }
@@ -106,6 +113,7 @@ private:
     uint32_t m_rowsPerStrip = 1;
     uint32_t m_stripsPerPlane = 0;
     bool m_byRows = false;
+    bool m_packBitsByRows = false;
     std::vector<InputHandlePool::Lease> m_leases;
     std::vector<PlaneCursor> m_planes;
 };

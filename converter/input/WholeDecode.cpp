@@ -169,6 +169,11 @@ bool decodesCompletelyOrFails(uint16_t compression)
     }
 }
 
+bool readsRowsLikeWholeChunks(uint16_t compression)
+{
+    return decodesCompletelyOrFails(compression) && compression != COMPRESSION_PACKBITS;
+}
+
 void decodeWhole(TIFF* tif, Diagnostics& sink, const PageLayout& page, ChunkKind kind, uint32_t index,
     uint8_t* target, uint64_t size)
 {

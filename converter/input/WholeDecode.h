@@ -18,10 +18,14 @@ enum class ChunkKind { Strip, Tile };
 void decodeWhole(TIFF* tif, Diagnostics& sink, const PageLayout& page, ChunkKind kind, uint32_t index,
     uint8_t* target, uint64_t size);
 
-// True when libtiff either fills a whole chunk of `compression` or reports an error, and reads the
-// same data whether asked for rows or for the whole chunk: reading such chunks row by row gives the
-// same verdict as decoding them whole.
+// True when libtiff either fills a whole chunk of `compression` or reports an error.
 bool decodesCompletelyOrFails(uint16_t compression);
+
+// True when, besides, libtiff reads the same data whether asked for rows or for the whole chunk:
+// reading such chunks row by row gives the same verdict as decoding them whole. Not PackBits: a run
+// may cross a row's end, which libtiff's row reader cuts ("Discarding ... bytes") and its chunk
+// reader does not.
+bool readsRowsLikeWholeChunks(uint16_t compression);
 
 } // namespace nconvert
 

@@ -1,6 +1,7 @@
 // velmora-batch's options beyond the placement: results that are not smaller, names read from a
 // NUL-separated list, a dry run, the version, -j, the progress lines and the --into folder as PATH.
 #include "BatchKit.h"
+#include "HandBuiltTiff.h"
 
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,34 @@ TEST(BatchOptionsMore, ShortJobsOptionRunsTheFiles)
         for (const std::string name : { "a", "b", "c" })
             EXPECT_TRUE(exists(s.path("in/" + name + "-reduced.tif"))) << jobs.front() << " " << name;
     }
+}
+
+// --max-decoded reaches the converters: a page of 40000 x 40000 grey pixels whose 40000 one-row strips
+// all point at one row's 40000 stored bytes decodes to 1.5 GiB, within the converter's default
+// allowance of 2 GiB and beyond the 1 GiB asked for.
+TEST(BatchOptionsMore, MaxDecodedSetsTheConvertersLimit)
+{
+    Scratch s;
+    nconvert_test::HandBuiltTiff tiff;
+    const uint32_t row = tiff.addData(std::vector<uint8_t>(40000, 0));
+    tiff.addPage({ { 256, 4, { 40000 } }, { 257, 4, { 40000 } }, { 258, 3, { 8 } }, { 259, 3, { 1 } },
+        { 262, 3, { 1 } }, { 273, 4, std::vector<uint32_t>(40000, row) }, { 277, 3, { 1 } },
+        { 278, 4, { 1 } }, { 279, 4, std::vector<uint32_t>(40000, 40000) } });
+    const std::vector<uint8_t> bytes = tiff.bytes();
+    fs::create_directories(s.path("in"));
+    std::ofstream(s.path("in/shared.tif"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    const ProcessResult result
+        = runBatch({ "--max-decoded", "1", "--report", s.path("report.csv"), s.path("in/shared.tif") });
+
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    const QStringList row0 = rowFor(reportRows(s.path("report.csv")), s.path("in/shared.tif"));
+    ASSERT_GE(row0.size(), 5) << result.output;
+    EXPECT_EQ(row0.at(3), QStringLiteral("failed"));
+    EXPECT_TRUE(row0.at(4).contains(QStringLiteral("decode to 1.5 GiB, more than the 1.2 GiB allowed")))
+        << row0.at(4).toStdString();
+    EXPECT_FALSE(exists(s.path("in/shared-reduced.tif")));
 }
 
 TEST(BatchOptionsMore, EachProgressLineNamesWhereTheResultWentInBinaryUnits)

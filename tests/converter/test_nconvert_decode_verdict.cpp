@@ -11,7 +11,9 @@
 // the strip's full size over rows it never drew (with a warning). Sound CCITT pages convert whether their
 // last pixel is white (the converter's quick proof that a strip was drawn whole) or black (its second
 // decode). And uncompressed chunks whose stored byte count falls short or runs past the end of the file,
-// which libtiff copies from an unmapped file as if whole.
+// which libtiff copies from an unmapped file as if whole. And PackBits strips whose runs cross row ends
+// (libtiff's row reader cuts such a run, its strip reader does not): the same stream in a small strip and
+// in one of over 8 MiB gets the same verdict, with the pixels of libtiff's whole-strip decode.
 #include "LibtiffStrip.h"
 #include "Oracles.h"
 #include "ProcessRunner.h"
@@ -433,5 +435,109 @@ const UncompressedCase kUncompressedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Counts, UncompressedCounts, testing::ValuesIn(kUncompressedCases),
     [](const testing::TestParamInfo<UncompressedCase>& info) { return std::string(info.param.name); });
+
+// PackBits: a grey page of 3000 pixels a row in one strip, coded in alternate runs of 128 repeated bytes
+// and 61 literal ones, which cross the ends of the rows.
+constexpr uint32_t kPackBitsWidth = 3000;
+
+struct PackBitsCase {
+    const char* name;
+    uint32_t height;
+    bool cutShort; // the last run left out
+};
+
+StripFields packBitsFields(uint32_t height)
+{
+    return [height](TIFF* tif) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kPackBitsWidth);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+    };
+}
+
+std::vector<uint8_t> packBitsStream(size_t size, bool cutShort)
+{
+    std::mt19937 random(3);
+    std::vector<uint8_t> stream;
+    size_t lastRun = 0;
+    for (size_t done = 0, run = 0; done < size; ++run) {
+        lastRun = stream.size();
+        const size_t length = std::min<size_t>(run % 2 ? 61 : 128, size - done);
+        if (run % 2) {
+            stream.push_back(uint8_t(length - 1));
+            for (size_t i = 0; i < length; ++i)
+                stream.push_back(uint8_t(random()));
+        } else {
+            stream.push_back(uint8_t(1 - int(length)));
+            stream.push_back(uint8_t(random()));
+        }
+        done += length;
+    }
+    if (cutShort)
+        stream.resize(lastRun);
+    return stream;
+}
+
+using PackBitsVerdict = InFolder<PackBitsCase>;
+
+std::vector<uint8_t> decodedPixels(const std::string& path)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    std::vector<uint8_t> pixels;
+    if (!tif)
+        return pixels;
+    uint32_t height = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    const tmsize_t row = TIFFScanlineSize(tif);
+    pixels.resize(size_t(row) * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tif, pixels.data() + size_t(row) * y, y, 0) != 1) {
+            pixels.clear();
+            break;
+        }
+    }
+    TIFFClose(tif);
+    return pixels;
+}
+
+TEST_P(PackBitsVerdict, OneVerdictWhateverTheStripSize)
+{
+    const PackBitsCase& test = GetParam();
+    const size_t size = size_t(kPackBitsWidth) * test.height;
+    const std::vector<uint8_t> stream = packBitsStream(size, test.cutShort);
+    const std::string input = m_folder + "/in.tif";
+    ASSERT_TRUE(writeRawPages(input, { RawPage { packBitsFields(test.height), { stream } } }));
+    const std::vector<uint8_t> expected = libtiffDecodeStrip(packBitsFields(test.height), stream, size);
+    ASSERT_EQ(expected.size(), test.cutShort ? 0 : size);
+    for (const int method : { 0, 1, 4 }) {
+        const std::string output = m_folder + "/out-" + std::to_string(method) + ".tif";
+        const ProcessResult result = runConverter(method, output, input);
+        const std::string what = "method " + std::to_string(method) + ": " + result.output;
+        if (test.cutShort) {
+            EXPECT_NE(result.exitCode, 0) << what;
+            EXPECT_FALSE(fs::exists(output)) << what;
+            EXPECT_NE(result.output.find("page 1 strip 1"), std::string::npos) << what;
+        } else {
+            ASSERT_EQ(result.exitCode, 0) << what;
+            EXPECT_TRUE(decodedPixels(output) == expected) << what;
+        }
+    }
+}
+
+// 90 KB and 9 MB (over the 8 MiB beyond which codecs whose rows read like their strips are read row by
+// row).
+const PackBitsCase kPackBitsCases[] = {
+    { "small_strip", 30, false },
+    { "strip_over_8_mib", 3000, false },
+    { "small_strip_cut_short", 30, true },
+    { "strip_over_8_mib_cut_short", 3000, true },
+};
+
+INSTANTIATE_TEST_SUITE_P(RunsAcrossRows, PackBitsVerdict, testing::ValuesIn(kPackBitsCases),
+    [](const testing::TestParamInfo<PackBitsCase>& info) { return std::string(info.param.name); });
 
 } // namespace
