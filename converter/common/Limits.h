@@ -17,5 +17,8 @@ inline constexpr uint64_t kTargetStripBytes = 512ULL << 10; // decoded bytes per
 inline constexpr uint64_t kLargeStripBytes = 2ULL << 20;
 inline constexpr uint64_t kMaxWholePageStripBytes = 32ULL << 20; // CCITT strip: whole page up to this
 inline constexpr uint16_t kMaxSeparatePlanes = 16;
+// The tag values of one page (its directory, EXIF and GPS directories), in MiB; VELMORA_MAX_TAG_MIB
+// sets another.
+inline constexpr uint64_t kDefaultMaxTagValueMiB = 64;
 
 } // namespace nconvert

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "common/StoredDirectory.h"
+
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace nconvert {
-
-// How a TIFF file stores numbers.
-struct StoredFormat {
-    bool bigTiff = false;
-    bool bigEndian = false;
-};
 
 // The RATIONAL or SRATIONAL values of one tag exactly as a directory stores them: numerator and
 // denominator words in turn. libtiff hands rationals over as float or double; these keep them exact.
@@ -23,10 +18,6 @@ struct StoredRationals {
 // The rational tags of the directory at `offset` in the file open as `fd`; empty when it cannot be
 // read.
 std::vector<StoredRationals> readStoredRationals(int fd, uint64_t offset, StoredFormat format);
-
-// The offset of the directory after the one at `offset` (after the header when `offset` is 0); none
-// when it cannot be read.
-std::optional<uint64_t> nextDirectoryOffset(int fd, uint64_t offset, StoredFormat format);
 
 // Writes `rationals` over the values of the same tags in the directory at `offset`, where that
 // directory holds them with the same type and count; returns false when a write fails.

@@ -23,6 +23,9 @@ public:
 
     uint64_t size() const { return m_size; }
     bool isBigTiff() const { return m_bigTiff; }
+    StoredFormat format() const { return { m_bigTiff, m_bigEndian }; }
+    // The descriptor, for reading stored directories (pread only: no handle's position moves).
+    int fd() const { return m_fd; }
     // The value of a one-SHORT tag exactly as the directory at `directoryOffset` stores it (libtiff
     // corrects some values while reading, e.g. a palette image without colour map becomes grey).
     std::optional<uint16_t> storedShortTag(uint64_t directoryOffset, uint16_t tag) const;
