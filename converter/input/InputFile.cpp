@@ -72,11 +72,6 @@ std::optional<uint16_t> InputFile::storedShortTag(uint64_t directoryOffset, uint
     return std::nullopt;
 }
 
-std::vector<StoredRationals> InputFile::storedRationals(uint64_t directoryOffset) const
-{
-    return readStoredRationals(m_fd, directoryOffset, format());
-}
-
 namespace {
 
 bool sameTime(const timespec& a, const timespec& b)

@@ -1,8 +1,10 @@
 #include "input/MetadataReader.h"
 
+#include "common/DescriptiveTags.h"
 #include "input/TagReader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace nconvert {
 
@@ -12,18 +14,59 @@ namespace {
 constexpr uint32_t kImageSourceData = 37724;
 constexpr uint32_t kDngPrivateData = 50740;
 
+bool isRational(uint16_t type)
+{
+    return type == TIFF_RATIONAL || type == TIFF_SRATIONAL;
+}
+
+template <size_t N> bool isOneOf(uint16_t tag, const std::array<uint16_t, N>& tags)
+{
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+// Known tags of the page's directory that are copied as values (the private ones are read as stored).
 bool wantedInPageDirectory(const TIFFField* field)
 {
     const uint32_t tag = TIFFFieldTag(field);
-    if (tag == TIFFTAG_EXIFIFD || tag == TIFFTAG_GPSIFD)
+    if (tag == TIFFTAG_EXIFIFD || tag == TIFFTAG_GPSIFD || TIFFFieldIsAnonymous(field))
         return false;
-    return TIFFFieldIsAnonymous(field) || tag == kImageSourceData || tag == kDngPrivateData
-        || pointsIntoFile(tag, TIFFFieldDataType(field));
+    return tag == kImageSourceData || tag == kDngPrivateData || pointsIntoFile(tag, TIFFFieldDataType(field));
+}
+
+// The copied values of the page's directory that libtiff changes: texts, and rationals through float.
+bool changedByLibtiff(uint16_t tag, uint16_t type)
+{
+    if (type == TIFF_ASCII)
+        return isOneOf(tag, kCopiedTextTags);
+    return isRational(type) && (isOneOf(tag, kCopiedRationalTags) || isOneOf(tag, kCopiedColourTags));
+}
+
+// The values of a custom directory that libtiff changes: every text and every rational.
+bool changedInCustomDirectory(uint16_t, uint16_t type)
+{
+    return type == TIFF_ASCII || isRational(type);
 }
 
 bool everyTag(const TIFFField*)
 {
     return true;
+}
+
+// The texts libtiff read as C strings become the stored texts' placeholders (see textPlaceholder).
+void useStoredTexts(std::vector<TagValue>& tags, const std::vector<StoredValue>& exact)
+{
+    for (TagValue& value : tags) {
+        if (value.type != TIFF_ASCII || value.unknownToLibtiff)
+            continue;
+        const auto stored = std::find_if(exact.begin(), exact.end(),
+            [&value](const StoredValue& text) { return text.tag == value.tag && text.type == TIFF_ASCII; });
+        if (stored == exact.end())
+            continue;
+        const std::string placeholder = textPlaceholder(*stored);
+        value.bytes.assign(placeholder.begin(), placeholder.end());
+        value.bytes.push_back(0);
+        value.count = uint32_t(value.bytes.size());
+    }
 }
 
 struct CustomDirectory {
@@ -53,8 +96,11 @@ std::optional<CustomDirectoryValues> readCustomDirectory(TIFF* pageHandle, Input
             + "directory not copied: it cannot be read" + why);
         return std::nullopt;
     }
-    return CustomDirectoryValues { readTags(handle.tif.get(), everyTag, where, notices),
-        handles.input().storedRationals(offset) };
+    const InputFile& input = handles.input();
+    CustomDirectoryValues values { readTags(handle.tif.get(), everyTag, where, notices),
+        readStoredValues(input.fd(), offset, input.format(), changedInCustomDirectory) };
+    useStoredTexts(values.tags, values.exact);
+    return values;
 }
 
 void noteSubIfds(TIFF* pageHandle, std::vector<std::string>& notices)
@@ -65,22 +111,81 @@ void noteSubIfds(TIFF* pageHandle, std::vector<std::string>& notices)
         notices.push_back("tag 330 (SubIFD) not copied: it points into the input file");
 }
 
-// The stored words of the rational private tags, which libtiff hands over as float.
-std::vector<StoredRationals> privateRationals(
-    const InputFile& input, const PageLayout& page, const std::vector<TagValue>& privateTags)
+template <typename T> void append(std::vector<uint8_t>& bytes, T value)
 {
-    const auto isNotPrivate = [&privateTags](const StoredRationals& stored) {
-        return std::none_of(privateTags.begin(), privateTags.end(),
-            [&stored](const TagValue& value) { return value.tag == stored.tag && value.unknownToLibtiff; });
-    };
-    const bool any = std::any_of(privateTags.begin(), privateTags.end(), [](const TagValue& value) {
-        return value.unknownToLibtiff && (value.type == TIFF_RATIONAL || value.type == TIFF_SRATIONAL);
-    });
-    if (!any)
-        return {};
-    std::vector<StoredRationals> stored = input.storedRationals(page.directoryOffset);
-    std::erase_if(stored, isNotPrivate);
-    return stored;
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof value);
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+// A stored value in the form libtiff takes it: numbers in the machine's order, rationals as float.
+TagValue inLibtiffForm(const StoredValue& stored)
+{
+    TagValue value { stored.tag, TIFFDataType(stored.type), true, uint32_t(stored.count), {} };
+    for (size_t i = 0; i < stored.count; ++i) {
+        if (isRational(stored.type)) {
+            const uint64_t numerator = stored.number(2 * i);
+            const uint64_t denominator = stored.number(2 * i + 1);
+            const double top = stored.type == TIFF_SRATIONAL ? double(int32_t(numerator)) : double(numerator);
+            const double bottom
+                = stored.type == TIFF_SRATIONAL ? double(int32_t(denominator)) : double(denominator);
+            append(value.bytes, float(bottom == 0 ? 0 : top / bottom));
+            continue;
+        }
+        switch (storedTypeSize(stored.type)) {
+        case 1:
+            append(value.bytes, uint8_t(stored.number(i)));
+            break;
+        case 2:
+            append(value.bytes, uint16_t(stored.number(i)));
+            break;
+        case 4:
+            append(value.bytes, uint32_t(stored.number(i)));
+            break;
+        default:
+            append(value.bytes, stored.number(i));
+        }
+    }
+    return value;
+}
+
+bool isPrivate(TIFF* tif, uint16_t tag)
+{
+    const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
+    return !field || TIFFFieldIsAnonymous(field);
+}
+
+// The tags libtiff does not know, as the page's directory stores them (the first entry of a tag):
+// libtiff takes the last of two, cuts a text lacking its final NUL, and drops what it cannot read
+// (a 64-bit value of a classic TIFF, a type it does not know, a null count) without a word.
+void readPrivateTags(TIFF* pageHandle, const InputFile& input, const PageLayout& page, PageMetadata& metadata)
+{
+    const auto entries = readStoredDirectory(input.fd(), page.directoryOffset, input.format());
+    if (!entries)
+        return;
+    std::vector<uint16_t> seen;
+    for (const StoredEntry& entry : *entries) {
+        if (std::find(seen.begin(), seen.end(), entry.tag) != seen.end() || !isPrivate(pageHandle, entry.tag))
+            continue;
+        seen.push_back(entry.tag);
+        const std::string name = "tag " + std::to_string(entry.tag) + " not copied: ";
+        const std::optional<StoredValue> stored = storedTypeSize(entry.type) == 0
+            ? std::nullopt
+            : readStoredValue(input.fd(), entry, input.format());
+        if (pointsIntoFile(entry.tag, TIFFDataType(entry.type)))
+            metadata.notices.push_back(name + "it points into the input file");
+        else if (storedTypeSize(entry.type) == 0)
+            metadata.notices.push_back(
+                name + "its type (" + std::to_string(entry.type) + ") is none of TIFF's");
+        else if (entry.count == 0)
+            metadata.notices.push_back(name + "it has no value");
+        else if (!stored || stored->count > UINT32_MAX)
+            metadata.notices.push_back(name + "its value cannot be read");
+        else
+            metadata.privateTags.push_back(inLibtiffForm(*stored));
+        if (stored && (isRational(stored->type) || stored->type == TIFF_ASCII))
+            metadata.exact.push_back(*stored);
+    }
 }
 
 } // namespace
@@ -88,8 +193,12 @@ std::vector<StoredRationals> privateRationals(
 PageMetadata readPageMetadata(TIFF* pageHandle, InputHandlePool& handles, const PageLayout& page)
 {
     PageMetadata metadata;
+    const InputFile& input = handles.input();
     metadata.privateTags = readTags(pageHandle, wantedInPageDirectory, "", metadata.notices);
-    metadata.privateRationals = privateRationals(handles.input(), page, metadata.privateTags);
+    readPrivateTags(pageHandle, input, page, metadata);
+    const std::vector<StoredValue> described
+        = readStoredValues(input.fd(), page.directoryOffset, input.format(), changedByLibtiff);
+    metadata.exact.insert(metadata.exact.end(), described.begin(), described.end());
     noteSubIfds(pageHandle, metadata.notices);
     metadata.exif = readCustomDirectory(pageHandle, handles, page, kExif, metadata.notices);
     metadata.gps = readCustomDirectory(pageHandle, handles, page, kGps, metadata.notices);

@@ -22,8 +22,8 @@ struct CustomDirectory {
     int (*create)(TIFF*);
 };
 
-// libtiff writes rationals from the float or double it holds; the stored words then replace them, so
-// that 1/250 stays 1/250.
+// libtiff writes rationals from the float or double it holds, and texts as C strings; the stored values
+// then replace them, so that 1/250 stays 1/250 and every string of a text is kept.
 uint64_t writeCustomDirectory(TIFF* tif, int fd, const CustomDirectoryValues& values,
     const CustomDirectory& directory, Notices& notices)
 {
@@ -37,7 +37,7 @@ uint64_t writeCustomDirectory(TIFF* tif, int fd, const CustomDirectoryValues& va
     if (TIFFWriteCustomDirectory(tif, &offset) != 1 || offset == 0)
         throw Failure("cannot write output: cannot write the " + name + " directory");
     const StoredFormat format { TIFFIsBigTIFF(tif) != 0, TIFFIsBigEndian(tif) != 0 };
-    if (!overwriteStoredRationals(fd, offset, format, values.rationals))
+    if (!overwriteStoredValues(fd, offset, format, values.exact))
         throw Failure("cannot write output: disk full or not writable");
     return offset;
 }

@@ -1,0 +1,120 @@
+#include "common/StoredValues.h"
+
+#include "common/PositionedIo.h"
+
+#include <algorithm>
+
+namespace nconvert {
+
+namespace {
+
+constexpr uint64_t kMaxStoredValueBytes = 1ULL << 30;
+constexpr uint16_t kAscii = 2;
+
+bool isRational(uint16_t type)
+{
+    return type == 5 || type == 10;
+}
+
+// The size of the numbers whose byte order a type's values follow.
+size_t swapUnit(uint16_t type)
+{
+    return isRational(type) ? 4 : size_t(storedTypeSize(type));
+}
+
+std::vector<uint8_t> inByteOrder(const StoredValue& value, bool bigEndian)
+{
+    std::vector<uint8_t> bytes = value.bytes;
+    const size_t unit = swapUnit(value.type);
+    if (bigEndian != value.bigEndian && unit > 1) {
+        for (size_t at = 0; at + unit <= bytes.size(); at += unit)
+            std::reverse(bytes.begin() + long(at), bytes.begin() + long(at + unit));
+    }
+    return bytes;
+}
+
+// How many of the stored bytes go over `entry`: all when it holds as many, all but the added NUL of
+// a text that lacked it; none otherwise.
+std::optional<uint64_t> fittingBytes(const StoredEntry& entry, const StoredValue& value)
+{
+    if (entry.tag != value.tag || entry.type != value.type)
+        return std::nullopt;
+    if (entry.valueBytes() == value.bytes.size())
+        return value.bytes.size();
+    if (value.type == kAscii && entry.count == value.count + 1)
+        return value.bytes.size();
+    return std::nullopt;
+}
+
+} // namespace
+
+uint64_t StoredValue::number(size_t index) const
+{
+    const size_t unit = swapUnit(type);
+    if (unit == 0 || (index + 1) * unit > bytes.size())
+        return 0;
+    return storedNumber(bytes.data() + index * unit, int(unit), bigEndian);
+}
+
+std::string textPlaceholder(const StoredValue& text)
+{
+    std::string placeholder(text.bytes.begin(), text.bytes.end());
+    if (!placeholder.empty() && placeholder.back() == '\0')
+        placeholder.pop_back();
+    std::replace(placeholder.begin(), placeholder.end(), '\0', ' ');
+    return placeholder;
+}
+
+std::optional<StoredValue> readStoredValue(int fd, const StoredEntry& entry, StoredFormat format)
+{
+    const uint64_t size = entry.valueBytes();
+    if (storedTypeSize(entry.type) == 0 || size > kMaxStoredValueBytes)
+        return std::nullopt;
+    StoredValue value { entry.tag, entry.type, entry.count, std::vector<uint8_t>(size), format.bigEndian };
+    if (size > 0 && !readExactly(fd, value.bytes.data(), size, entry.position))
+        return std::nullopt;
+    return value;
+}
+
+std::vector<StoredValue> readStoredValues(
+    int fd, uint64_t offset, StoredFormat format, bool (*wanted)(uint16_t tag, uint16_t type))
+{
+    std::vector<StoredValue> values;
+    const auto entries = readStoredDirectory(fd, offset, format);
+    if (!entries)
+        return values;
+    std::vector<uint16_t> seen;
+    for (const StoredEntry& entry : *entries) {
+        if (std::find(seen.begin(), seen.end(), entry.tag) != seen.end())
+            continue;
+        seen.push_back(entry.tag);
+        if (!wanted(entry.tag, entry.type))
+            continue;
+        if (std::optional<StoredValue> value = readStoredValue(fd, entry, format))
+            values.push_back(std::move(*value));
+    }
+    return values;
+}
+
+bool overwriteStoredValues(
+    int fd, uint64_t offset, StoredFormat format, const std::vector<StoredValue>& values)
+{
+    if (values.empty())
+        return true;
+    const auto entries = readStoredDirectory(fd, offset, format);
+    if (!entries)
+        return false;
+    for (const StoredEntry& entry : *entries) {
+        for (const StoredValue& value : values) {
+            const std::optional<uint64_t> size = fittingBytes(entry, value);
+            if (!size || *size == 0)
+                continue;
+            const std::vector<uint8_t> bytes = inByteOrder(value, format.bigEndian);
+            if (!writeExactly(fd, bytes.data(), size_t(*size), entry.position))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace nconvert
