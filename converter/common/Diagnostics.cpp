@@ -33,6 +33,9 @@ constexpr std::array textsRestoredFromTheFile {
 // libtiff's error on a tag of a type it does not know; the field is named by the second argument.
 constexpr const char* kUndefinedTypeMessage = "Defined set_field_type of custom tag %u (%s)";
 
+// libtiff's warning on a field whose count its field table cannot hold (a 16-bit count).
+constexpr const char* kIgnoredCount = "Incorrect count for \"%s\"; tag ignored";
+
 // libtiff's notice on every old-style JPEG page: the page decodes, the notice tells of no damage.
 constexpr const char* kOldJpegNotice = "Deprecated and troublesome old-style JPEG compression mode";
 
@@ -120,8 +123,18 @@ void Diagnostics::onError(const char* module, const char* fmt, va_list args)
     record(module, fmt, args);
 }
 
+bool Diagnostics::isFieldReadElsewhere(const char* fmt, va_list args) const
+{
+    if (!m_fieldReadElsewhere || std::strcmp(fmt, kIgnoredCount) != 0)
+        return false;
+    const char* name = quotedStringArgument(fmt, args);
+    return name && std::strcmp(name, m_fieldReadElsewhere) == 0;
+}
+
 void Diagnostics::onWarning(const char* module, const char* fmt, va_list args)
 {
+    if (isFieldReadElsewhere(fmt, args))
+        return;
     if (startsWith(fmt, kOldJpegNotice))
         return;
     if (m_phase == Phase::Directory && isHarmlessDirectoryWarning(fmt, args))

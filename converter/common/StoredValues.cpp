@@ -3,6 +3,7 @@
 #include "common/PositionedIo.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace nconvert {
 
@@ -115,6 +116,76 @@ bool overwriteStoredValues(
         }
     }
     return true;
+}
+
+} // namespace nconvert
+
+namespace nconvert {
+
+namespace {
+
+void putNumber(std::vector<uint8_t>& out, uint64_t value, int size, bool bigEndian)
+{
+    for (int i = 0; i < size; ++i)
+        out.push_back(uint8_t(value >> (8 * (bigEndian ? size - 1 - i : i))));
+}
+
+// One entry of `format` for `value`, whose bytes lie at `position` when they do not fit the entry.
+std::vector<uint8_t> entryFor(const StoredValue& value, uint64_t position, StoredFormat format)
+{
+    const int field = format.bigTiff ? 8 : 4;
+    std::vector<uint8_t> entry;
+    putNumber(entry, value.tag, 2, format.bigEndian);
+    putNumber(entry, value.type, 2, format.bigEndian);
+    putNumber(entry, value.count, field, format.bigEndian);
+    if (value.bytes.size() <= size_t(field)) {
+        entry.insert(entry.end(), value.bytes.begin(), value.bytes.end());
+        entry.resize(4 + 2 * size_t(field), 0);
+    } else {
+        putNumber(entry, position, field, format.bigEndian);
+    }
+    return entry;
+}
+
+} // namespace
+
+std::optional<uint64_t> appendWithValues(
+    int fd, uint64_t offset, StoredFormat format, const std::vector<StoredValue>& values)
+{
+    const uint64_t countBytes = format.bigTiff ? 8 : 2;
+    const size_t entryBytes = format.bigTiff ? 20 : 12;
+    const int fieldBytes = format.bigTiff ? 8 : 4;
+    const auto entries = readStoredDirectory(fd, offset, format);
+    struct stat info { };
+    if (!entries || fstat(fd, &info) != 0)
+        return std::nullopt;
+    std::vector<std::vector<uint8_t>> rows; // the entries as written, then the added ones
+    for (size_t i = 0; i < entries->size(); ++i) {
+        rows.emplace_back(entryBytes);
+        if (!readExactly(fd, rows.back().data(), entryBytes, offset + countBytes + i * entryBytes))
+            return std::nullopt;
+    }
+    const uint64_t start = uint64_t(info.st_size);
+    std::vector<uint8_t> tail(start % 2, 0); // values and directories start on a word boundary
+    for (const StoredValue& value : values) {
+        const std::vector<uint8_t> bytes = inByteOrder(value, format.bigEndian);
+        rows.push_back(entryFor(value, start + tail.size(), format));
+        if (bytes.size() > size_t(fieldBytes))
+            tail.insert(tail.end(), bytes.begin(), bytes.end());
+        if ((start + tail.size()) % 2)
+            tail.push_back(0);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&format](const auto& a, const auto& b) {
+        return storedNumber(a.data(), 2, format.bigEndian) < storedNumber(b.data(), 2, format.bigEndian);
+    });
+    const uint64_t directoryOffset = start + tail.size();
+    putNumber(tail, rows.size(), int(countBytes), format.bigEndian);
+    for (const auto& row : rows)
+        tail.insert(tail.end(), row.begin(), row.end());
+    putNumber(tail, 0, fieldBytes, format.bigEndian);
+    if (!writeExactly(fd, tail.data(), tail.size(), start))
+        return std::nullopt;
+    return directoryOffset;
 }
 
 } // namespace nconvert

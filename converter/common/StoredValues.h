@@ -44,4 +44,9 @@ std::vector<StoredValue> readStoredValues(
 bool overwriteStoredValues(
     int fd, uint64_t offset, StoredFormat format, const std::vector<StoredValue>& values);
 
+// Writes at the end of the file a copy of the directory at `offset` with `values` added as entries in
+// tag order, their bytes before it; returns the copy's offset, none when a read or write fails.
+std::optional<uint64_t> appendWithValues(
+    int fd, uint64_t offset, StoredFormat format, const std::vector<StoredValue>& values);
+
 } // namespace nconvert

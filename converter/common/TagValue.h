@@ -34,9 +34,12 @@ struct TagValue {
 
 // An EXIF or GPS directory: its tags through libtiff, and its rationals and texts exactly as stored,
 // written over the values libtiff writes for them.
+// `added` holds stored values libtiff cannot write (a maker note of more than 65,535 bytes), added to
+// the directory once written.
 struct CustomDirectoryValues {
     std::vector<TagValue> tags;
     std::vector<StoredValue> exact;
+    std::vector<StoredValue> added;
 };
 
 // What a page carries besides its pixels and the tags copied one by one: the tags libtiff does not know

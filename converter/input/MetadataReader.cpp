@@ -69,6 +69,23 @@ void useStoredTexts(std::vector<TagValue>& tags, const std::vector<StoredValue>&
     }
 }
 
+// libtiff's EXIF table reads the maker note with a 16-bit count and drops a longer one: that one is read
+// from the file and added to the written directory.
+constexpr uint16_t kMakerNote = 37500;
+constexpr const char* kMakerNoteName = "MakerNote";
+
+std::optional<StoredValue> longMakerNote(const InputFile& input, uint64_t exifOffset)
+{
+    const auto entries = readStoredDirectory(input.fd(), exifOffset, input.format());
+    if (!entries)
+        return std::nullopt;
+    const auto note = std::find_if(
+        entries->begin(), entries->end(), [](const StoredEntry& entry) { return entry.tag == kMakerNote; });
+    if (note == entries->end() || note->count <= 0xFFFF)
+        return std::nullopt;
+    return readStoredValue(input.fd(), *note, input.format());
+}
+
 struct CustomDirectory {
     const char* name;
     ttag_t offsetTag;
@@ -88,7 +105,12 @@ std::optional<CustomDirectoryValues> readCustomDirectory(TIFF* pageHandle, Input
     InputHandlePool::Handle& handle = *lease;
     handle.directoryOffset = 0; // off the page's directory from here: the next borrower moves it back
     handle.sink.setPhase(Diagnostics::Phase::Directory);
+    const InputFile& input = handles.input();
+    const std::optional<StoredValue> makerNote
+        = directory.offsetTag == TIFFTAG_EXIFIFD ? longMakerNote(input, offset) : std::nullopt;
+    handle.sink.setFieldReadElsewhere(makerNote ? kMakerNoteName : nullptr);
     const bool read = directory.read(handle.tif.get(), offset) == 1;
+    handle.sink.setFieldReadElsewhere(nullptr);
     const std::string where = std::string(directory.name) + " ";
     if (!read || handle.sink.failed()) {
         const std::string why = handle.sink.failed() ? " (" + handle.sink.firstProblem() + ")" : "";
@@ -96,10 +118,11 @@ std::optional<CustomDirectoryValues> readCustomDirectory(TIFF* pageHandle, Input
             + "directory not copied: it cannot be read" + why);
         return std::nullopt;
     }
-    const InputFile& input = handles.input();
     CustomDirectoryValues values { readTags(handle.tif.get(), everyTag, where, notices),
-        readStoredValues(input.fd(), offset, input.format(), changedInCustomDirectory) };
+        readStoredValues(input.fd(), offset, input.format(), changedInCustomDirectory), {} };
     useStoredTexts(values.tags, values.exact);
+    if (makerNote)
+        values.added.push_back(*makerNote);
     return values;
 }
 

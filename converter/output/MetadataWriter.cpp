@@ -39,7 +39,12 @@ uint64_t writeCustomDirectory(TIFF* tif, int fd, const CustomDirectoryValues& va
     const StoredFormat format { TIFFIsBigTIFF(tif) != 0, TIFFIsBigEndian(tif) != 0 };
     if (!overwriteStoredValues(fd, offset, format, values.exact))
         throw Failure("cannot write output: disk full or not writable");
-    return offset;
+    if (values.added.empty())
+        return offset;
+    const std::optional<uint64_t> copy = appendWithValues(fd, offset, format, values.added);
+    if (!copy)
+        throw Failure("cannot write output: disk full or not writable");
+    return *copy;
 }
 
 constexpr CustomDirectory kExif { "EXIF", TIFFCreateEXIFDirectory };

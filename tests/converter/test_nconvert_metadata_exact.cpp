@@ -42,15 +42,36 @@ Entry rationals(uint16_t tag, std::initializer_list<uint64_t> pairs)
     return stored(tag, TIFF_RATIONAL, uint32_t(pairs.size() / 2), little(pairs, 4));
 }
 
-enum class Oracle { Tiffdump, Exiftool, Notice };
+enum class Oracle { Tiffdump, Exiftool, MakerNoteBytes, Notice };
 
 struct ExactCase {
     const char* what;
     std::vector<Entry> page; // besides the image's own entries
     std::vector<Entry> exif; // an EXIF directory when not empty
     Oracle oracle;
-    const char* expected; // a line of the oracle's output, or of the converter's
+    std::string expected; // a line of the oracle's output, or of the converter's
 };
+
+// More than libtiff's 16-bit count of a maker note holds.
+std::vector<uint8_t> longMakerNote()
+{
+    std::vector<uint8_t> bytes(70000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t('A' + i % 23);
+    return bytes;
+}
+
+std::string makerNoteText()
+{
+    const std::vector<uint8_t> bytes = longMakerNote();
+    return { bytes.begin(), bytes.end() };
+}
+
+std::vector<Entry> exifWithLongMakerNote()
+{
+    return { rationals(EXIFTAG_EXPOSURETIME, { 1, 250 }),
+        stored(EXIFTAG_MAKERNOTE, TIFF_UNDEFINED, uint32_t(longMakerNote().size()), longMakerNote()) };
+}
 
 const ExactCase kCases[] = {
     { "a private text without its final NUL", { stored(65006, TIFF_ASCII, 4, chars("ABCD")) }, {},
@@ -84,6 +105,10 @@ const ExactCase kCases[] = {
         "notice: tag 65002 not copied: its type (0) is none of TIFF's" },
     { "a private tag of type 99", { stored(65002, 99, 1, chars("abcd")) }, {}, Oracle::Notice,
         "notice: tag 65002 not copied: its type (99) is none of TIFF's" },
+    { "a maker note of more than 64 KiB", {}, exifWithLongMakerNote(), Oracle::MakerNoteBytes,
+        makerNoteText() },
+    { "the EXIF directory of a long maker note", {}, exifWithLongMakerNote(), Oracle::Exiftool,
+        "-ExifIFD:ExposureTime=0.004" },
     { "a private tag with a null count", { { 65005, TIFF_UNDEFINED, {}, 0, 0 } }, {}, Oracle::Notice,
         "notice: tag 65005 not copied: it has no value" },
 };
@@ -112,6 +137,8 @@ std::string oracleText(Oracle oracle, const std::string& path, const ProcessResu
         return runProcess({ "exiftool", "-args", "-a", "-u", "-n", "-G1", "-ExifIFD:all", "-XResolution",
                               "-YResolution", "-WhitePoint", "-PrimaryChromaticities", path })
             .output;
+    case Oracle::MakerNoteBytes:
+        return runProcess({ "exiftool", "-b", "-ExifIFD:MakerNoteUnknownText", path }).output + "\n";
     default:
         return conversion.output;
     }
@@ -132,8 +159,9 @@ TEST(ExactMetadata, AsStoredOrNamedInANotice)
             const ProcessResult result = runConverter(method, out, in);
             EXPECT_EQ(result.exitCode, 0) << result.output;
             const std::string text = oracleText(c.oracle, out, result);
-            EXPECT_NE(text.find(std::string(c.expected) + "\n"), std::string::npos) << text;
-            if (c.oracle == Oracle::Exiftool) { // the oracle reads the input the same way
+            EXPECT_NE(text.find(c.expected + "\n"), std::string::npos) << text.substr(0, 2000);
+            if (c.oracle == Oracle::Exiftool
+                || c.oracle == Oracle::MakerNoteBytes) { // the oracle reads the input the same way
                 EXPECT_NE(oracleText(c.oracle, in, result).find(c.expected), std::string::npos);
             }
             fs::remove(out);
