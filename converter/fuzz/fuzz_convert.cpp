@@ -6,7 +6,10 @@
 //  - An output is read by libtiff without any message, with the input's page count and page sizes.
 //  - Under a lossless method its pixels equal libtiff's decode of the input.
 //  - Converted again with every allocation filled otherwise, it gives the same bytes.
+//  - Its tag values stay within the bound, and its copied tags keep their stored values or are named in
+//    a notice (MetadataJudge).
 #include "FillingAllocator.h"
+#include "MetadataJudge.h"
 #include "ReferenceTiff.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
@@ -32,6 +35,8 @@ const std::string& scratchFolder()
     }();
     return folder;
 }
+
+std::vector<std::string> lastNotices; // of the last conversion that succeeded
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -102,7 +107,7 @@ std::optional<std::vector<uint8_t>> convertOnce(
     fuzz::fillByte = fill;
     bool converted = false;
     try {
-        nconvert::convert(nconvert::Request { method, outputPath, inputPath });
+        lastNotices = nconvert::convert(nconvert::Request { method, outputPath, inputPath }).notices;
         converted = true;
     } catch (const nconvert::Failure&) {
     }
@@ -115,6 +120,8 @@ std::optional<std::vector<uint8_t>> convertOnce(
     if (!outputExists)
         fail("a conversion reported success without an output");
     std::vector<uint8_t> output = readFile(outputPath);
+    if (const std::optional<std::string> finding = fuzz::judgeMetadata(inputPath, outputPath, lastNotices))
+        fail(*finding);
     unlink(outputPath.c_str());
     return output;
 }
