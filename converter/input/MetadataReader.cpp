@@ -4,6 +4,7 @@
 #include "input/TagReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace nconvert {
@@ -145,6 +146,12 @@ template <typename T> void append(std::vector<uint8_t>& bytes, T value)
 TagValue inLibtiffForm(const StoredValue& stored)
 {
     TagValue value { stored.tag, TIFFDataType(stored.type), true, uint32_t(stored.count), {} };
+    const bool machineOrder = stored.bigEndian == (std::endian::native == std::endian::big);
+    if (!isRational(stored.type) && (machineOrder || storedTypeSize(stored.type) == 1)) {
+        value.bytes = stored.bytes;
+        return value;
+    }
+    value.bytes.reserve(stored.count * 8);
     for (size_t i = 0; i < stored.count; ++i) {
         if (isRational(stored.type)) {
             const uint64_t numerator = stored.number(2 * i);
