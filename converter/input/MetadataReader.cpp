@@ -87,6 +87,37 @@ std::optional<StoredValue> longMakerNote(const InputFile& input, uint64_t exifOf
     return readStoredValue(input.fd(), *note, input.format());
 }
 
+// Why a stored entry has no value to copy.
+std::string unreadable(const StoredEntry& entry)
+{
+    if (storedTypeSize(entry.type) == 0)
+        return "its type (" + std::to_string(entry.type) + ") is none of TIFF's";
+    return entry.count == 0 ? "it has no value" : "its value cannot be read";
+}
+
+// Names the tags of the stored directory at `offset` that are neither copied in `values` nor named
+// yet: those libtiff left out while reading it.
+void noteLeftOut(const InputFile& input, uint64_t offset, const CustomDirectoryValues& values,
+    const std::string& where, std::vector<std::string>& notices)
+{
+    const auto copied = [&values](uint16_t tag) {
+        return std::any_of(values.tags.begin(), values.tags.end(),
+                   [tag](const TagValue& value) { return value.tag == tag; })
+            || std::any_of(values.added.begin(), values.added.end(),
+                [tag](const StoredValue& value) { return value.tag == tag; });
+    };
+    const auto entries = readStoredDirectory(input.fd(), offset, input.format());
+    if (!entries)
+        return;
+    for (const StoredEntry& entry : *entries) {
+        const std::string name = where + "tag " + std::to_string(entry.tag);
+        const bool named = std::any_of(notices.begin(), notices.end(),
+            [&name](const std::string& line) { return line.rfind(name + " ", 0) == 0; });
+        if (!copied(entry.tag) && !named)
+            notices.push_back(name + " not copied: " + unreadable(entry));
+    }
+}
+
 struct CustomDirectory {
     const char* name;
     ttag_t offsetTag;
@@ -124,6 +155,7 @@ std::optional<CustomDirectoryValues> readCustomDirectory(TIFF* pageHandle, Input
     useStoredTexts(values.tags, values.exact);
     if (makerNote)
         values.added.push_back(*makerNote);
+    noteLeftOut(input, offset, values, where, notices);
     return values;
 }
 
@@ -204,13 +236,8 @@ void readPrivateTags(TIFF* pageHandle, const InputFile& input, const PageLayout&
             : readStoredValue(input.fd(), entry, input.format());
         if (pointsIntoFile(entry.tag, TIFFDataType(entry.type)))
             metadata.notices.push_back(name + "it points into the input file");
-        else if (storedTypeSize(entry.type) == 0)
-            metadata.notices.push_back(
-                name + "its type (" + std::to_string(entry.type) + ") is none of TIFF's");
-        else if (entry.count == 0)
-            metadata.notices.push_back(name + "it has no value");
-        else if (!stored || stored->count > UINT32_MAX)
-            metadata.notices.push_back(name + "its value cannot be read");
+        else if (!stored || entry.count == 0 || stored->count > UINT32_MAX)
+            metadata.notices.push_back(name + unreadable(entry));
         else
             metadata.privateTags.push_back(inLibtiffForm(*stored));
         if (stored && (isRational(stored->type) || stored->type == TIFF_ASCII))
