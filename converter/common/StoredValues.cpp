@@ -69,8 +69,10 @@ std::string textPlaceholder(const StoredValue& text)
 std::optional<StoredValue> readStoredValue(int fd, const StoredEntry& entry, StoredFormat format)
 {
     const uint64_t size = entry.valueBytes();
-    if (storedTypeSize(entry.type) == 0 || size > kMaxStoredValueBytes)
-        return std::nullopt;
+    struct stat file { };
+    if (storedTypeSize(entry.type) == 0 || size > kMaxStoredValueBytes || fstat(fd, &file) != 0
+        || entry.position > uint64_t(file.st_size) || size > uint64_t(file.st_size) - entry.position)
+        return std::nullopt; // nothing is allocated for bytes the file does not hold
     StoredValue value { entry.tag, entry.type, entry.count, std::vector<uint8_t>(size), format.bigEndian };
     if (size > 0 && !readExactly(fd, value.bytes.data(), size, entry.position))
         return std::nullopt;

@@ -29,7 +29,7 @@ struct StoredValue {
 // stored text lacks it) that the stored bytes then replace.
 std::string textPlaceholder(const StoredValue& text);
 
-// The value of `entry`; none when its type is not TIFF's or its bytes cannot be read or pass
+// The value of `entry`; none when its type is not TIFF's or its bytes lie outside the file or pass
 // kMaxStoredValueBytes (the tag values of a page are bounded before, see TagValueBound).
 std::optional<StoredValue> readStoredValue(int fd, const StoredEntry& entry, StoredFormat format);
 
