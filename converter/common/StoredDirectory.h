@@ -26,6 +26,12 @@ struct StoredEntry {
 // Bytes per value of a TIFF type; 0 for a type TIFF does not define.
 uint64_t storedTypeSize(uint16_t type);
 
+// RATIONAL or SRATIONAL: two 32-bit words per value.
+inline bool isRationalType(uint16_t type)
+{
+    return type == 5 || type == 10;
+}
+
 // The entries of the directory at `offset`, in stored order; none when it cannot be read or holds more
 // entries than libtiff reads.
 std::optional<std::vector<StoredEntry>> readStoredDirectory(int fd, uint64_t offset, StoredFormat format);

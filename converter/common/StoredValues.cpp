@@ -12,15 +12,10 @@ namespace {
 constexpr uint64_t kMaxStoredValueBytes = 1ULL << 30;
 constexpr uint16_t kAscii = 2;
 
-bool isRational(uint16_t type)
-{
-    return type == 5 || type == 10;
-}
-
 // The size of the numbers whose byte order a type's values follow.
 size_t swapUnit(uint16_t type)
 {
-    return isRational(type) ? 4 : size_t(storedTypeSize(type));
+    return isRationalType(type) ? 4 : size_t(storedTypeSize(type));
 }
 
 std::vector<uint8_t> inByteOrder(const StoredValue& value, bool bigEndian)

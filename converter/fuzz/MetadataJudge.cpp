@@ -23,7 +23,7 @@ bool judged(uint16_t tag, uint16_t type)
         return storedTypeSize(type) != 0;
     if (type == 2)
         return in(kCopiedTextTags);
-    return (type == 5 || type == 10) && (in(kCopiedRationalTags) || in(kCopiedColourTags));
+    return isRationalType(type) && (in(kCopiedRationalTags) || in(kCopiedColourTags));
 }
 
 bool sameValue(const StoredValue& stored, const StoredValue& written)
@@ -37,7 +37,7 @@ bool sameValue(const StoredValue& stored, const StoredValue& written)
     }
     if (stored.count != written.count || stored.bytes.size() != written.bytes.size())
         return false;
-    const size_t numbers = stored.type == 5 || stored.type == 10 ? stored.count * 2 : stored.count;
+    const size_t numbers = nconvert::isRationalType(stored.type) ? stored.count * 2 : stored.count;
     for (size_t i = 0; i < numbers; ++i) {
         if (stored.number(i) != written.number(i))
             return false;

@@ -1,11 +1,10 @@
 #include "input/MetadataReader.h"
 
 #include "common/DescriptiveTags.h"
+#include "input/PrivateTagReader.h"
 #include "input/TagReader.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 namespace nconvert {
 
@@ -14,11 +13,6 @@ namespace {
 // Blobs libtiff knows that hold no offsets into the file: Photoshop's layers, a DNG maker's data.
 constexpr uint32_t kImageSourceData = 37724;
 constexpr uint32_t kDngPrivateData = 50740;
-
-bool isRational(uint16_t type)
-{
-    return type == TIFF_RATIONAL || type == TIFF_SRATIONAL;
-}
 
 template <size_t N> bool isOneOf(uint16_t tag, const std::array<uint16_t, N>& tags)
 {
@@ -39,13 +33,13 @@ bool changedByLibtiff(uint16_t tag, uint16_t type)
 {
     if (type == TIFF_ASCII)
         return isOneOf(tag, kCopiedTextTags);
-    return isRational(type) && (isOneOf(tag, kCopiedRationalTags) || isOneOf(tag, kCopiedColourTags));
+    return isRationalType(type) && (isOneOf(tag, kCopiedRationalTags) || isOneOf(tag, kCopiedColourTags));
 }
 
 // The values of a custom directory that libtiff changes: every text and every rational.
 bool changedInCustomDirectory(uint16_t, uint16_t type)
 {
-    return type == TIFF_ASCII || isRational(type);
+    return type == TIFF_ASCII || isRationalType(type);
 }
 
 bool everyTag(const TIFFField*)
@@ -87,14 +81,6 @@ std::optional<StoredValue> longMakerNote(const InputFile& input, uint64_t exifOf
     return readStoredValue(input.fd(), *note, input.format());
 }
 
-// Why a stored entry has no value to copy.
-std::string unreadable(const StoredEntry& entry)
-{
-    if (storedTypeSize(entry.type) == 0)
-        return "its type (" + std::to_string(entry.type) + ") is none of TIFF's";
-    return entry.count == 0 ? "it has no value" : "its value cannot be read";
-}
-
 // Names the tags of the stored directory at `offset` that are neither copied in `values` nor named
 // yet: those libtiff left out while reading it.
 void noteLeftOut(const InputFile& input, uint64_t offset, const CustomDirectoryValues& values,
@@ -114,7 +100,7 @@ void noteLeftOut(const InputFile& input, uint64_t offset, const CustomDirectoryV
         const bool named = std::any_of(notices.begin(), notices.end(),
             [&name](const std::string& line) { return line.rfind(name + " ", 0) == 0; });
         if (!copied(entry.tag) && !named)
-            notices.push_back(name + " not copied: " + unreadable(entry));
+            notices.push_back(name + " not copied: " + whyNoValue(entry));
     }
 }
 
@@ -165,84 +151,6 @@ void noteSubIfds(TIFF* pageHandle, std::vector<std::string>& notices)
     uint64_t* offsets = nullptr;
     if (TIFFGetField(pageHandle, TIFFTAG_SUBIFD, &count, &offsets) == 1 && count > 0)
         notices.push_back("tag 330 (SubIFD) not copied: it points into the input file");
-}
-
-template <typename T> void append(std::vector<uint8_t>& bytes, T value)
-{
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof value);
-    std::memcpy(bytes.data() + at, &value, sizeof value);
-}
-
-// A stored value in the form libtiff takes it: numbers in the machine's order, rationals as float.
-TagValue inLibtiffForm(const StoredValue& stored)
-{
-    TagValue value { stored.tag, TIFFDataType(stored.type), true, uint32_t(stored.count), {} };
-    const bool machineOrder = stored.bigEndian == (std::endian::native == std::endian::big);
-    if (!isRational(stored.type) && (machineOrder || storedTypeSize(stored.type) == 1)) {
-        value.bytes = stored.bytes;
-        return value;
-    }
-    value.bytes.reserve(stored.count * 8);
-    for (size_t i = 0; i < stored.count; ++i) {
-        if (isRational(stored.type)) {
-            const uint64_t numerator = stored.number(2 * i);
-            const uint64_t denominator = stored.number(2 * i + 1);
-            const double top = stored.type == TIFF_SRATIONAL ? double(int32_t(numerator)) : double(numerator);
-            const double bottom
-                = stored.type == TIFF_SRATIONAL ? double(int32_t(denominator)) : double(denominator);
-            append(value.bytes, float(bottom == 0 ? 0 : top / bottom));
-            continue;
-        }
-        switch (storedTypeSize(stored.type)) {
-        case 1:
-            append(value.bytes, uint8_t(stored.number(i)));
-            break;
-        case 2:
-            append(value.bytes, uint16_t(stored.number(i)));
-            break;
-        case 4:
-            append(value.bytes, uint32_t(stored.number(i)));
-            break;
-        default:
-            append(value.bytes, stored.number(i));
-        }
-    }
-    return value;
-}
-
-bool isPrivate(TIFF* tif, uint16_t tag)
-{
-    const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY);
-    return !field || TIFFFieldIsAnonymous(field);
-}
-
-// The tags libtiff does not know, as the page's directory stores them (the first entry of a tag):
-// libtiff takes the last of two, cuts a text lacking its final NUL, and drops what it cannot read
-// (a 64-bit value of a classic TIFF, a type it does not know, a null count) without a word.
-void readPrivateTags(TIFF* pageHandle, const InputFile& input, const PageLayout& page, PageMetadata& metadata)
-{
-    const auto entries = readStoredDirectory(input.fd(), page.directoryOffset, input.format());
-    if (!entries)
-        return;
-    std::vector<uint16_t> seen;
-    for (const StoredEntry& entry : *entries) {
-        if (std::find(seen.begin(), seen.end(), entry.tag) != seen.end() || !isPrivate(pageHandle, entry.tag))
-            continue;
-        seen.push_back(entry.tag);
-        const std::string name = "tag " + std::to_string(entry.tag) + " not copied: ";
-        const std::optional<StoredValue> stored = storedTypeSize(entry.type) == 0
-            ? std::nullopt
-            : readStoredValue(input.fd(), entry, input.format());
-        if (pointsIntoFile(entry.tag, TIFFDataType(entry.type)))
-            metadata.notices.push_back(name + "it points into the input file");
-        else if (!stored || entry.count == 0 || stored->count > UINT32_MAX)
-            metadata.notices.push_back(name + unreadable(entry));
-        else
-            metadata.privateTags.push_back(inLibtiffForm(*stored));
-        if (stored && (isRational(stored->type) || stored->type == TIFF_ASCII))
-            metadata.exact.push_back(*stored);
-    }
 }
 
 } // namespace
