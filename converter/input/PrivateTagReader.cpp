@@ -76,7 +76,7 @@ void readPrivateTags(TIFF* pageHandle, const InputFile& input, const PageLayout&
         const std::optional<StoredValue> stored = storedTypeSize(entry.type) == 0
             ? std::nullopt
             : readStoredValue(input.fd(), entry, input.format());
-        if (pointsIntoFile(entry.tag, TIFFDataType(entry.type)))
+        if (storedTypeSize(entry.type) != 0 && pointsIntoFile(entry.tag, TIFFDataType(entry.type)))
             metadata.notices.push_back(name + "it points into the input file");
         else if (!stored || entry.count == 0 || stored->count > UINT32_MAX)
             metadata.notices.push_back(name + whyNoValue(entry));
