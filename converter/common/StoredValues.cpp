@@ -94,25 +94,27 @@ std::vector<StoredValue> readStoredValues(
     return values;
 }
 
-bool overwriteStoredValues(
+std::optional<std::vector<uint16_t>> overwriteStoredValues(
     int fd, uint64_t offset, StoredFormat format, const std::vector<StoredValue>& values)
 {
+    std::vector<uint16_t> missed;
     if (values.empty())
-        return true;
+        return missed;
     const auto entries = readStoredDirectory(fd, offset, format);
     if (!entries)
-        return false;
-    for (const StoredEntry& entry : *entries) {
-        for (const StoredValue& value : values) {
-            const std::optional<uint64_t> size = fittingBytes(entry, value);
-            if (!size || *size == 0)
-                continue;
-            const std::vector<uint8_t> bytes = inByteOrder(value, format.bigEndian);
-            if (!writeExactly(fd, bytes.data(), size_t(*size), entry.position))
-                return false;
+        return std::nullopt;
+    for (const StoredValue& value : values) {
+        const auto fitting = std::find_if(entries->begin(), entries->end(),
+            [&value](const StoredEntry& entry) { return fittingBytes(entry, value).has_value(); });
+        if (fitting == entries->end()) {
+            missed.push_back(value.tag);
+            continue;
         }
+        const std::vector<uint8_t> bytes = inByteOrder(value, format.bigEndian);
+        if (!bytes.empty() && !writeExactly(fd, bytes.data(), bytes.size(), fitting->position))
+            return std::nullopt;
     }
-    return true;
+    return missed;
 }
 
 } // namespace nconvert

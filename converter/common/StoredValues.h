@@ -39,9 +39,9 @@ std::vector<StoredValue> readStoredValues(
     int fd, uint64_t offset, StoredFormat format, bool (*wanted)(uint16_t tag, uint16_t type));
 
 // Writes `values` over the values of the same tags in the directory at `offset`, where that directory
-// holds them with the same type and size, or (a text) with one NUL byte more; returns false when a
-// write fails.
-bool overwriteStoredValues(
+// holds them with the same type and size, or (a text) with one NUL byte more. Returns the tags of
+// `values` that found no such entry, none when a write fails.
+std::optional<std::vector<uint16_t>> overwriteStoredValues(
     int fd, uint64_t offset, StoredFormat format, const std::vector<StoredValue>& values);
 
 // Writes at the end of the file a copy of the directory at `offset` with `values` added as entries in

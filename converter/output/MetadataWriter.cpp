@@ -37,8 +37,7 @@ uint64_t writeCustomDirectory(TIFF* tif, int fd, const CustomDirectoryValues& va
     if (TIFFWriteCustomDirectory(tif, &offset) != 1 || offset == 0)
         throw Failure("cannot write output: cannot write the " + name + " directory");
     const StoredFormat format { TIFFIsBigTIFF(tif) != 0, TIFFIsBigEndian(tif) != 0 };
-    if (!overwriteStoredValues(fd, offset, format, values.exact))
-        throw Failure("cannot write output: disk full or not writable");
+    restoreStoredValues(fd, offset, format, values.exact, name + " ", notices);
     if (values.added.empty())
         return offset;
     const std::optional<uint64_t> copy = appendWithValues(fd, offset, format, values.added);
@@ -51,6 +50,19 @@ constexpr CustomDirectory kExif { "EXIF", TIFFCreateEXIFDirectory };
 constexpr CustomDirectory kGps { "GPS", TIFFCreateGPSDirectory };
 
 } // namespace
+
+void restoreStoredValues(int fd, uint64_t offset, StoredFormat format, const std::vector<StoredValue>& values,
+    const std::string& where, Notices& notices)
+{
+    const std::optional<std::vector<uint16_t>> missed = overwriteStoredValues(fd, offset, format, values);
+    if (!missed)
+        throw Failure("cannot write output: disk full or not writable");
+    for (uint16_t tag : *missed) {
+        const std::string name = where + "tag " + std::to_string(tag);
+        if (!notices.hasLineStartingWith(name + " "))
+            notices.add(name + " not copied as stored");
+    }
+}
 
 CustomDirectoryOffsets writeCustomDirectories(
     TIFF* tif, int fd, const PageMetadata& metadata, Notices& notices)

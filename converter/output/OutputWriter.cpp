@@ -140,7 +140,7 @@ void OutputWriter::restoreExactValues(const std::vector<StoredValue>& exact)
         m_foundDirectory = *next;
         ++m_foundPages;
     }
-    check(overwriteStoredValues(m_fd, m_foundDirectory, format, exact), "disk full or not writable");
+    restoreStoredValues(m_fd, m_foundDirectory, format, exact, "", m_notices);
 }
 
 void OutputWriter::finish()
