@@ -19,8 +19,22 @@ constexpr std::array harmlessDirectoryWarnings {
     "Unknown field with tag ",
     "Invalid TIFF directory; tags are not sorted in ascending order",
     "Sum of Photometric type-related color channels and ExtraSamples doesn't match SamplesPerPixel",
-    "ASCII value for tag ",
 };
+
+// libtiff's notes that it cut a text it read (after its first string, or its last byte when the final
+// NUL is missing). They change no pixel, and no copied text: every text copied is written from the
+// stored directory (see MetadataReader). Not harmless in themselves: they are kept apart from the list
+// above.
+constexpr std::array textsRestoredFromTheFile {
+    "ASCII value for tag \"%s\" does not end in null byte",
+    "ASCII value for tag \"%s\" contains null byte in value",
+};
+
+// libtiff's error on a tag of a type it does not know; the field is named by the second argument.
+constexpr const char* kUndefinedTypeMessage = "Defined set_field_type of custom tag %u (%s)";
+
+// libtiff's warning on a field whose count its field table cannot hold (a 16-bit count).
+constexpr const char* kIgnoredCount = "Incorrect count for \"%s\"; tag ignored";
 
 // libtiff's notice on every old-style JPEG page: the page decodes, the notice tells of no damage.
 constexpr const char* kOldJpegNotice = "Deprecated and troublesome old-style JPEG compression mode";
@@ -45,6 +59,13 @@ bool isUnknownFieldName(const char* name)
 bool namesUnknownField(const char* fmt, va_list args)
 {
     const char* name = quotedStringArgument(fmt, args);
+    if (startsWith(fmt, kUndefinedTypeMessage)) {
+        va_list walk;
+        va_copy(walk, args);
+        (void)va_arg(walk, unsigned);
+        name = va_arg(walk, const char*);
+        va_end(walk);
+    }
     return name && isUnknownFieldName(name);
 }
 
@@ -53,6 +74,10 @@ bool isHarmlessDirectoryWarning(const char* fmt, va_list args)
     if (namesUnknownField(fmt, args))
         return true;
     for (const char* prefix : harmlessDirectoryWarnings) {
+        if (startsWith(fmt, prefix))
+            return true;
+    }
+    for (const char* prefix : textsRestoredFromTheFile) {
         if (startsWith(fmt, prefix))
             return true;
     }
@@ -98,8 +123,18 @@ void Diagnostics::onError(const char* module, const char* fmt, va_list args)
     record(module, fmt, args);
 }
 
+bool Diagnostics::isFieldReadElsewhere(const char* fmt, va_list args) const
+{
+    if (!m_fieldReadElsewhere || std::strcmp(fmt, kIgnoredCount) != 0)
+        return false;
+    const char* name = quotedStringArgument(fmt, args);
+    return name && std::strcmp(name, m_fieldReadElsewhere) == 0;
+}
+
 void Diagnostics::onWarning(const char* module, const char* fmt, va_list args)
 {
+    if (isFieldReadElsewhere(fmt, args))
+        return;
     if (startsWith(fmt, kOldJpegNotice))
         return;
     if (m_phase == Phase::Directory && isHarmlessDirectoryWarning(fmt, args))

@@ -16,6 +16,9 @@ public:
     enum class Phase { Directory, Pixels };
 
     void setPhase(Phase phase) { m_phase = phase; }
+    // Forgives libtiff's warning that it ignored the field `name` (libtiff's name) for its count, while
+    // the caller copies that field's stored value itself; null forgives none.
+    void setFieldReadElsewhere(const char* name) { m_fieldReadElsewhere = name; }
     bool failed() const { return !m_firstProblem.empty(); }
     const std::string& firstProblem() const { return m_firstProblem; }
     // Throws a Failure naming the first problem, prefixed with what was being done.
@@ -28,7 +31,10 @@ public:
 private:
     void record(const char* module, const char* fmt, va_list args);
 
+    bool isFieldReadElsewhere(const char* fmt, va_list args) const;
+
     Phase m_phase = Phase::Directory;
+    const char* m_fieldReadElsewhere = nullptr;
     std::string m_firstProblem;
 };
 

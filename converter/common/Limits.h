@@ -27,5 +27,8 @@ inline constexpr uint64_t kDecodedBytesPerFile = 2ULL << 30;
 inline constexpr uint64_t kDecodedBytesPerStoredByte = 4096;
 inline constexpr const char* kDecodedAllowanceVariable = "VELMORA_MAX_DECODED_GIB";
 inline constexpr uint64_t kMaxDecodedAllowanceGib = 1ULL << 20;
+// The tag values of one page (its directory, EXIF and GPS directories), in MiB; VELMORA_MAX_TAG_MIB
+// sets another.
+inline constexpr uint64_t kDefaultMaxTagValueMiB = 64;
 
 } // namespace nconvert

@@ -20,6 +20,11 @@ public:
             add(line);
     }
     const std::vector<std::string>& lines() const { return m_lines; }
+    bool hasLineStartingWith(const std::string& start) const
+    {
+        return std::any_of(m_lines.begin(), m_lines.end(),
+            [&start](const std::string& line) { return line.rfind(start, 0) == 0; });
+    }
 
 private:
     std::vector<std::string> m_lines;

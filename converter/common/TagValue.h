@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/StoredRationals.h"
+#include "common/StoredValues.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,17 +32,23 @@ struct TagValue {
     std::vector<uint8_t> bytes;
 };
 
-// An EXIF or GPS directory: its tags through libtiff, and its rationals exactly as stored.
+// An EXIF or GPS directory: its tags through libtiff, and its rationals and texts exactly as stored,
+// written over the values libtiff writes for them.
+// `added` holds stored values libtiff cannot write (a maker note of more than 65,535 bytes), added to
+// the directory once written.
 struct CustomDirectoryValues {
     std::vector<TagValue> tags;
-    std::vector<StoredRationals> rationals;
+    std::vector<StoredValue> exact;
+    std::vector<StoredValue> added;
 };
 
 // What a page carries besides its pixels and the tags copied one by one: the tags libtiff does not know
 // (and a few blobs it knows), and its EXIF and GPS directories. `notices` name what is not copied.
+// `exact` holds the page directory's rationals and texts that libtiff would change, exactly as stored:
+// written over the values libtiff writes for them.
 struct PageMetadata {
     std::vector<TagValue> privateTags;
-    std::vector<StoredRationals> privateRationals; // those of `privateTags`, exactly as stored
+    std::vector<StoredValue> exact;
     std::optional<CustomDirectoryValues> exif;
     std::optional<CustomDirectoryValues> gps;
     std::vector<std::string> notices;

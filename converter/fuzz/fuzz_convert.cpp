@@ -7,8 +7,11 @@
 //  - Under a lossless method its pixels equal libtiff's decode of the input.
 //  - Converted again with every allocation filled otherwise, it gives the same bytes.
 //  - A converted input decodes, as libtiff counts it, within the converter's bound on decoded bytes.
+//  - Its tag values stay within the bound, and its copied tags keep their stored values or are named in
+//    a notice (MetadataJudge).
 #include "DecodedBound.h"
 #include "FillingAllocator.h"
+#include "MetadataJudge.h"
 #include "ReferenceTiff.h"
 #include "common/Diagnostics.h"
 #include "common/Failure.h"
@@ -34,6 +37,8 @@ const std::string& scratchFolder()
     }();
     return folder;
 }
+
+std::vector<std::string> lastNotices; // of the last conversion that succeeded
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -104,7 +109,7 @@ std::optional<std::vector<uint8_t>> convertOnce(
     fuzz::fillByte = fill;
     bool converted = false;
     try {
-        nconvert::convert(nconvert::Request { method, outputPath, inputPath });
+        lastNotices = nconvert::convert(nconvert::Request { method, outputPath, inputPath }).notices;
         converted = true;
     } catch (const nconvert::Failure&) {
     }
@@ -117,6 +122,8 @@ std::optional<std::vector<uint8_t>> convertOnce(
     if (!outputExists)
         fail("a conversion reported success without an output");
     std::vector<uint8_t> output = readFile(outputPath);
+    if (const std::optional<std::string> finding = fuzz::judgeMetadata(inputPath, outputPath, lastNotices))
+        fail(*finding);
     unlink(outputPath.c_str());
     return output;
 }

@@ -4,13 +4,11 @@
 #include "common/PositionedIo.h"
 #include "input/PreadTiff.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace nconvert {
 
@@ -64,28 +62,14 @@ void InputFile::checkHeader()
 
 std::optional<uint16_t> InputFile::storedShortTag(uint64_t directoryOffset, uint16_t tag) const
 {
-    const auto number
-        = [this](const uint8_t* bytes, int size) { return storedNumber(bytes, size, m_bigEndian); };
-    const int countBytes = m_bigTiff ? 8 : 2;
-    const int entryBytes = m_bigTiff ? 20 : 12;
-    uint8_t countField[8] {};
-    if (!readExactly(m_fd, countField, size_t(countBytes), directoryOffset))
+    const auto entries = readStoredDirectory(m_fd, directoryOffset, format());
+    if (!entries)
         return std::nullopt;
-    const uint64_t count = std::min<uint64_t>(number(countField, countBytes), 4096);
-    std::vector<uint8_t> entries(count * uint64_t(entryBytes));
-    if (!readExactly(m_fd, entries.data(), entries.size(), directoryOffset + uint64_t(countBytes)))
-        return std::nullopt;
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint8_t* entry = entries.data() + i * uint64_t(entryBytes);
-        if (number(entry, 2) == tag && number(entry + 2, 2) == 3)
-            return uint16_t(number(entry + (m_bigTiff ? 12 : 8), 2));
+    for (const StoredEntry& entry : *entries) {
+        if (entry.tag == tag && entry.type == 3)
+            return readStoredNumber(m_fd, entry, format());
     }
     return std::nullopt;
-}
-
-std::vector<StoredRationals> InputFile::storedRationals(uint64_t directoryOffset) const
-{
-    return readStoredRationals(m_fd, directoryOffset, { m_bigTiff, m_bigEndian });
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Diagnostics.h"
-#include "common/StoredRationals.h"
+#include "common/StoredDirectory.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,11 +23,12 @@ public:
 
     uint64_t size() const { return m_size; }
     bool isBigTiff() const { return m_bigTiff; }
+    StoredFormat format() const { return { m_bigTiff, m_bigEndian }; }
+    // The descriptor, for reading stored directories (pread only: no handle's position moves).
+    int fd() const { return m_fd; }
     // The value of a one-SHORT tag exactly as the directory at `directoryOffset` stores it (libtiff
     // corrects some values while reading, e.g. a palette image without colour map becomes grey).
     std::optional<uint16_t> storedShortTag(uint64_t directoryOffset, uint16_t tag) const;
-    // The rational tags of the directory at `directoryOffset` exactly as stored.
-    std::vector<StoredRationals> storedRationals(uint64_t directoryOffset) const;
     // A new read handle positioned on the first directory; its messages go to `sink`.
     TiffHandle open(Diagnostics& sink) const;
     // Throws a Failure when the file read since the start (its size, modification or change time) or

@@ -22,8 +22,8 @@ struct CustomDirectory {
     int (*create)(TIFF*);
 };
 
-// libtiff writes rationals from the float or double it holds; the stored words then replace them, so
-// that 1/250 stays 1/250.
+// libtiff writes rationals from the float or double it holds, and texts as C strings; the stored values
+// then replace them, so that 1/250 stays 1/250 and every string of a text is kept.
 uint64_t writeCustomDirectory(TIFF* tif, int fd, const CustomDirectoryValues& values,
     const CustomDirectory& directory, Notices& notices)
 {
@@ -37,15 +37,32 @@ uint64_t writeCustomDirectory(TIFF* tif, int fd, const CustomDirectoryValues& va
     if (TIFFWriteCustomDirectory(tif, &offset) != 1 || offset == 0)
         throw Failure("cannot write output: cannot write the " + name + " directory");
     const StoredFormat format { TIFFIsBigTIFF(tif) != 0, TIFFIsBigEndian(tif) != 0 };
-    if (!overwriteStoredRationals(fd, offset, format, values.rationals))
+    restoreStoredValues(fd, offset, format, values.exact, name + " ", notices);
+    if (values.added.empty())
+        return offset;
+    const std::optional<uint64_t> copy = appendWithValues(fd, offset, format, values.added);
+    if (!copy)
         throw Failure("cannot write output: disk full or not writable");
-    return offset;
+    return *copy;
 }
 
 constexpr CustomDirectory kExif { "EXIF", TIFFCreateEXIFDirectory };
 constexpr CustomDirectory kGps { "GPS", TIFFCreateGPSDirectory };
 
 } // namespace
+
+void restoreStoredValues(int fd, uint64_t offset, StoredFormat format, const std::vector<StoredValue>& values,
+    const std::string& where, Notices& notices)
+{
+    const std::optional<std::vector<uint16_t>> missed = overwriteStoredValues(fd, offset, format, values);
+    if (!missed)
+        throw Failure("cannot write output: disk full or not writable");
+    for (uint16_t tag : *missed) {
+        const std::string name = where + "tag " + std::to_string(tag);
+        if (!notices.hasLineStartingWith(name + " "))
+            notices.add(name + " not copied as stored");
+    }
+}
 
 CustomDirectoryOffsets writeCustomDirectories(
     TIFF* tif, int fd, const PageMetadata& metadata, Notices& notices)

@@ -16,6 +16,12 @@ struct CustomDirectoryOffsets {
 CustomDirectoryOffsets writeCustomDirectories(
     TIFF* tif, int fd, const PageMetadata& metadata, Notices& notices);
 
+// Writes `values` over those libtiff wrote in the directory at `offset` of `fd` (see
+// overwriteStoredValues); a value that finds no entry of its type and size is named in `notices`,
+// unless a notice names its tag already. Throws a Failure when a write fails.
+void restoreStoredValues(int fd, uint64_t offset, StoredFormat format, const std::vector<StoredValue>& values,
+    const std::string& where, Notices& notices);
+
 // Sets the page's private tags and the offsets of its EXIF and GPS directories; what cannot be set is
 // named in `notices`.
 void setMetadataTags(

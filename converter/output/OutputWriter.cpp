@@ -87,7 +87,7 @@ void OutputWriter::beginPage(const PagePlan& plan, TIFF* input, const PageMetada
     check(true, "EXIF or GPS directory");
     setSampleTags(plan);
     setCodecTags(plan);
-    copyDescriptiveTags(input, m_tif, *plan.page);
+    copyDescriptiveTags(input, m_tif, *plan.page, metadata.exact);
     setMetadataTags(m_tif, metadata, offsets, m_notices);
     check(true, "tags");
 
@@ -122,16 +122,16 @@ void OutputWriter::writeStrip(uint32_t strip, const EncodedStrip& encoded)
     m_pages.back().stripChecksums.push_back(encoded.checksum);
 }
 
-void OutputWriter::endPage(const std::vector<StoredRationals>& privateRationals)
+void OutputWriter::endPage(const std::vector<StoredValue>& exact)
 {
     check(TIFFWriteDirectory(m_tif) == 1, "cannot write a directory");
     ++m_pagesWritten;
-    if (!privateRationals.empty())
-        restoreRationals(privateRationals);
+    if (!exact.empty())
+        restoreExactValues(exact);
 }
 
 // libtiff tells no offset of a page directory it wrote: the chain is followed from the last one found.
-void OutputWriter::restoreRationals(const std::vector<StoredRationals>& rationals)
+void OutputWriter::restoreExactValues(const std::vector<StoredValue>& exact)
 {
     const StoredFormat format { TIFFIsBigTIFF(m_tif) != 0, TIFFIsBigEndian(m_tif) != 0 };
     while (m_foundPages < m_pagesWritten) {
@@ -140,7 +140,7 @@ void OutputWriter::restoreRationals(const std::vector<StoredRationals>& rational
         m_foundDirectory = *next;
         ++m_foundPages;
     }
-    check(overwriteStoredRationals(m_fd, m_foundDirectory, format, rationals), "disk full or not writable");
+    restoreStoredValues(m_fd, m_foundDirectory, format, exact, "", m_notices);
 }
 
 void OutputWriter::finish()

@@ -22,8 +22,8 @@ public:
     // on the page's directory.
     void beginPage(const PagePlan& plan, TIFF* input, const PageMetadata& metadata);
     void writeStrip(uint32_t strip, const EncodedStrip& encoded);
-    // Writes the page's directory, then the stored words of its private rationals over libtiff's.
-    void endPage(const std::vector<StoredRationals>& privateRationals = {});
+    // Writes the page's directory, then the stored values in `exact` over those libtiff wrote.
+    void endPage(const std::vector<StoredValue>& exact = {});
     // Writes the last bits and closes the file; what was written is then `pages()`.
     void finish();
 
@@ -34,7 +34,7 @@ private:
     void setSampleTags(const PagePlan& plan);
     void setCodecTags(const PagePlan& plan);
     void check(bool ok, const char* what);
-    void restoreRationals(const std::vector<StoredRationals>& rationals);
+    void restoreExactValues(const std::vector<StoredValue>& exact);
 
     Diagnostics m_sink;
     int m_fd = -1; // the caller's descriptor on the file libtiff writes through its own

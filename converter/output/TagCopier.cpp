@@ -1,47 +1,48 @@
 #include "output/TagCopier.h"
 
+#include "common/DescriptiveTags.h"
+
+#include <algorithm>
 #include <array>
 
 namespace nconvert {
 
 namespace {
 
-constexpr std::array kTextTags {
-    TIFFTAG_DOCUMENTNAME,
-    TIFFTAG_IMAGEDESCRIPTION,
-    TIFFTAG_MAKE,
-    TIFFTAG_MODEL,
-    TIFFTAG_PAGENAME,
-    TIFFTAG_SOFTWARE,
-    TIFFTAG_DATETIME,
-    TIFFTAG_ARTIST,
-    TIFFTAG_HOSTCOMPUTER,
-    TIFFTAG_COPYRIGHT,
-};
 constexpr std::array kShortTags {
     TIFFTAG_ORIENTATION,
     TIFFTAG_RESOLUTIONUNIT,
     TIFFTAG_THRESHHOLDING,
     TIFFTAG_INKSET,
 };
-constexpr std::array kFloatTags { TIFFTAG_XRESOLUTION, TIFFTAG_YRESOLUTION, TIFFTAG_XPOSITION,
-    TIFFTAG_YPOSITION };
 constexpr std::array kBlobTags { TIFFTAG_ICCPROFILE, TIFFTAG_XMLPACKET, TIFFTAG_RICHTIFFIPTC,
     TIFFTAG_PHOTOSHOP };
 
-void copyScalars(TIFF* from, TIFF* to)
+// A stored text goes in as its placeholder, which the stored bytes replace once written: libtiff
+// would keep its first string only, and cut one that lacks its final NUL.
+void copyText(TIFF* from, TIFF* to, ttag_t tag, const std::vector<StoredValue>& exact)
 {
-    for (ttag_t tag : kTextTags) {
-        const char* text = nullptr;
-        if (TIFFGetField(from, tag, &text) && text)
-            TIFFSetField(to, tag, text);
+    const auto stored = std::find_if(exact.begin(), exact.end(),
+        [tag](const StoredValue& value) { return value.tag == tag && value.type == TIFF_ASCII; });
+    if (stored != exact.end()) {
+        TIFFSetField(to, tag, textPlaceholder(*stored).c_str());
+        return;
     }
+    const char* text = nullptr;
+    if (TIFFGetField(from, tag, &text) && text)
+        TIFFSetField(to, tag, text);
+}
+
+void copyScalars(TIFF* from, TIFF* to, const std::vector<StoredValue>& exact)
+{
+    for (ttag_t tag : kCopiedTextTags)
+        copyText(from, to, tag, exact);
     for (ttag_t tag : kShortTags) {
         uint16_t value = 0;
         if (TIFFGetField(from, tag, &value))
             TIFFSetField(to, tag, value);
     }
-    for (ttag_t tag : kFloatTags) {
+    for (ttag_t tag : kCopiedRationalTags) {
         float value = 0;
         if (TIFFGetField(from, tag, &value))
             TIFFSetField(to, tag, double(value));
@@ -78,8 +79,8 @@ void copyColourDescription(TIFF* from, TIFF* to, const PageLayout& page)
         if (TIFFGetField(from, TIFFTAG_COLORMAP, &red, &green, &blue))
             TIFFSetField(to, TIFFTAG_COLORMAP, red, green, blue);
     }
-    copyFloatArray(from, to, TIFFTAG_WHITEPOINT);
-    copyFloatArray(from, to, TIFFTAG_PRIMARYCHROMATICITIES);
+    for (ttag_t tag : kCopiedColourTags)
+        copyFloatArray(from, to, tag);
     if (page.outPhotometric == PHOTOMETRIC_YCBCR && page.photometric == PHOTOMETRIC_YCBCR) {
         copyFloatArray(from, to, TIFFTAG_YCBCRCOEFFICIENTS);
         copyFloatArray(from, to, TIFFTAG_REFERENCEBLACKWHITE);
@@ -91,9 +92,9 @@ void copyColourDescription(TIFF* from, TIFF* to, const PageLayout& page)
 
 } // namespace
 
-void copyDescriptiveTags(TIFF* from, TIFF* to, const PageLayout& page)
+void copyDescriptiveTags(TIFF* from, TIFF* to, const PageLayout& page, const std::vector<StoredValue>& exact)
 {
-    copyScalars(from, to);
+    copyScalars(from, to, exact);
     copyBlobs(from, to);
     copyColourDescription(from, to, page);
 }

@@ -6,6 +6,7 @@
 #include "common/WorkerPool.h"
 #include "input/InputFile.h"
 #include "input/PageChain.h"
+#include "input/TagValueBound.h"
 #include "output/AtomicOutput.h"
 #include "output/OutputWriter.h"
 #include "pipeline/PageConverter.h"
@@ -73,7 +74,9 @@ std::vector<WrittenPage> writePages(const InputFile& input, const std::vector<Pa
 Conversion convert(const Request& request)
 {
     const Method method = Method(request.method);
+    const uint64_t tagValueLimit = maxTagValueBytes();
     const InputFile input(request.input);
+    checkTagValueBytes(input, tagValueLimit);
     const std::vector<PageLayout> pages = readPageChain(input, method);
     prepareHeapFor(totalDecodedBytes(pages));
     AtomicOutput output(request.output);

@@ -49,7 +49,7 @@ void OutputQueue::runOldest()
     Action action = std::move(m_actions.front());
     m_actions.pop_front();
     if (action.kind == Kind::End) {
-        m_writer.endPage(action.job->metadata.privateRationals);
+        m_writer.endPage(action.job->metadata.exact);
         return;
     }
     --m_pendingStrips;

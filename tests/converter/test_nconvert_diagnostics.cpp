@@ -39,6 +39,10 @@ constexpr const char* kNullCount = "%s: Null count for \"%s\" (type %d, writecou
 constexpr const char* kBadValue = "%s: Bad value %u for \"%s\" tag";
 constexpr const char* kWrongType = "Wrong data type %u for \"%s\"; tag ignored";
 constexpr const char* kFileNamedLikeAField = "x\"Tag 1\".tif";
+constexpr const char* kUndefinedType
+    = "Defined set_field_type of custom tag %u (%s) is TIFF_SETGET_UNDEFINED "
+      "and thus tag is not read from file";
+constexpr const char* kIgnoredCount = "Incorrect count for \"%s\"; tag ignored";
 
 TEST(Diagnostics, OnlyWhatCannotChangeAPixelIsTolerated)
 {
@@ -62,6 +66,38 @@ TEST(Diagnostics, OnlyWhatCannotChangeAPixelIsTolerated)
         { "wrong type, unknown field",
             [](Diagnostics& s) { sendWarning(s, "m", kWrongType, 7U, "Tag 65001"); }, Phase::Directory,
             false },
+        { "type libtiff does not know, unknown field",
+            [](Diagnostics& s) { sendError(s, "m", kUndefinedType, 65002U, "Tag 65002"); }, Phase::Directory,
+            false },
+        { "type libtiff does not know, known field",
+            [](Diagnostics& s) { sendError(s, "m", kUndefinedType, 274U, "Orientation"); }, Phase::Directory,
+            true },
+        { "maker note ignored for its count, read elsewhere",
+            [](Diagnostics& s) {
+                s.setFieldReadElsewhere("MakerNote");
+                sendWarning(s, "m", kIgnoredCount, "MakerNote");
+            },
+            Phase::Directory, false },
+        { "maker note ignored for its count",
+            [](Diagnostics& s) { sendWarning(s, "m", kIgnoredCount, "MakerNote"); }, Phase::Directory, true },
+        { "another field ignored while the maker note is read elsewhere",
+            [](Diagnostics& s) {
+                s.setFieldReadElsewhere("MakerNote");
+                sendWarning(s, "m", kIgnoredCount, "UserComment");
+            },
+            Phase::Directory, true },
+        { "text cut by libtiff, written from the file",
+            [](Diagnostics& s) {
+                sendWarning(s, "m",
+                    "ASCII value for tag \"%s\" does not end in null byte. Forcing it to be null", "Make");
+            },
+            Phase::Directory, false },
+        { "text cut by libtiff while decoding",
+            [](Diagnostics& s) {
+                sendWarning(s, "m",
+                    "ASCII value for tag \"%s\" does not end in null byte. Forcing it to be null", "Make");
+            },
+            Phase::Pixels, true },
         { "old-style JPEG notice",
             [](Diagnostics& s) {
                 sendWarning(s, "OJPEGSubsamplingCorrect",
@@ -74,10 +110,7 @@ TEST(Diagnostics, OnlyWhatCannotChangeAPixelIsTolerated)
         { "wrong type, known field",
             [](Diagnostics& s) { sendWarning(s, "m", kWrongType, 7U, "Orientation"); }, Phase::Directory,
             true },
-        { "fill order ignored",
-            [](Diagnostics& s) {
-                sendWarning(s, "m", "Incorrect count for \"%s\"; tag ignored", "FillOrder");
-            },
+        { "fill order ignored", [](Diagnostics& s) { sendWarning(s, "m", kIgnoredCount, "FillOrder"); },
             Phase::Directory, true },
         { "sample format",
             [](Diagnostics& s) { sendError(s, "m", "Incorrect count for \"%s\"", "SampleFormat"); },
