@@ -9,6 +9,7 @@
 #include "Oracles.h"
 #include "ProcessRunner.h"
 #include "TiffFixtures.h"
+#include "ZlibStream.h"
 #include "common/Failure.h"
 #include "common/Limits.h"
 #include "input/DecodingBudget.h"
@@ -21,22 +22,12 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <tiffio.h>
-#include <zlib.h>
 
 using namespace nconvert_test;
 namespace fs = std::filesystem;
 using Entry = HandBuiltTiff::Entry;
 
 namespace {
-
-std::vector<uint8_t> zlibStream(const std::vector<uint8_t>& data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    std::vector<uint8_t> stream(size);
-    EXPECT_EQ(compress2(stream.data(), &size, data.data(), uLong(data.size()), 9), Z_OK);
-    stream.resize(size);
-    return stream;
-}
 
 std::vector<uint8_t> zlibZeros(size_t size)
 {

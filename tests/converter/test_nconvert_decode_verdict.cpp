@@ -18,13 +18,13 @@
 #include "Oracles.h"
 #include "ProcessRunner.h"
 #include "TiffFixtures.h"
+#include "ZlibStream.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <tiffio.h>
-#include <zlib.h>
 
 using namespace nconvert_test;
 namespace fs = std::filesystem;
@@ -59,15 +59,6 @@ const Layout kLayouts[] = {
     { "predictor_16_bit", 32, 8, 1, 16, false, 8, 0, PREDICTOR_HORIZONTAL, 1, 0, 0 },
     { "predictor_tiles", 40, 32, 3, 8, false, 0, 16, PREDICTOR_HORIZONTAL, 2, 1, 3 },
 };
-
-std::vector<uint8_t> zlibStream(const std::vector<uint8_t>& data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    std::vector<uint8_t> stream(size);
-    EXPECT_EQ(compress2(stream.data(), &size, data.data(), uLong(data.size()), 9), Z_OK);
-    stream.resize(size);
-    return stream;
-}
 
 // A chunk's decoded bytes: varied samples, then a run of zeros long enough that a stream running on past
 // the chunk ends inside one long match.
