@@ -24,6 +24,17 @@ QStringList parseExtensions(const QString& list)
 }
 
 // Applies one option that takes a value; returns the error, or empty.
+// Sets `target` to `value` when it is a whole number from 1 to `most`; leaves it otherwise.
+bool takeWholeNumber(const QString& value, int most, int& target)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < 1 || number > most)
+        return false;
+    target = number;
+    return true;
+}
+
 QString applyValue(BatchOptions& options, const QString& name, const QString& value)
 {
     if (name == QLatin1String("--method")) {
@@ -51,16 +62,12 @@ QString applyValue(BatchOptions& options, const QString& name, const QString& va
             return QStringLiteral("--files0-from needs a file");
         options.filesFrom << value;
     } else if (name == QLatin1String("--jobs")) {
-        bool ok = false;
-        options.jobs = value.toInt(&ok);
-        if (!ok || options.jobs < 1 || options.jobs > kMostJobs)
+        if (!takeWholeNumber(value, kMostJobs, options.jobs))
             return QStringLiteral("--jobs needs a whole number from 1 to %1, not '%2'")
                 .arg(kMostJobs)
                 .arg(value);
     } else if (name == QLatin1String("--max-decoded")) {
-        bool ok = false;
-        options.maxDecodedGib = value.toInt(&ok);
-        if (!ok || options.maxDecodedGib < 1 || options.maxDecodedGib > kMostDecodedGib)
+        if (!takeWholeNumber(value, kMostDecodedGib, options.maxDecodedGib))
             return QStringLiteral("--max-decoded needs a whole number of GiB from 1 to %1, not '%2'")
                 .arg(kMostDecodedGib)
                 .arg(value);
