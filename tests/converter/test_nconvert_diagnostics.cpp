@@ -1,9 +1,8 @@
 // Which of libtiff's messages fail a file: everything on image data; in a directory, all but those
 // about fields libtiff does not know (which are never decoded), a wrong count of a field that decides
 // nothing in decoding (listed, for the caller to copy as stored or name), and the old-style JPEG
-// notice. Messages
-// arrive as libtiff sends them: module, format and arguments; the file's name in a module or an
-// argument never excuses one.
+// notice. Messages arrive as libtiff sends them: module, format and arguments; the file's name in a
+// module or an argument never excuses one.
 #include "common/Diagnostics.h"
 
 #include <cstdarg>
