@@ -1,7 +1,7 @@
 // Every copied value comes out as the input stores it, or a notice names the tag: texts with several
 // strings or without their final NUL, the first of two entries of a tag, rationals libtiff would pass
 // through float, private tags libtiff drops (64-bit values in a classic TIFF, types it does not
-// know, null counts), EXIF values libtiff refuses for their count, and descriptive tags of the page
+// know, null counts), EXIF and GPS values libtiff refuses for their count, and descriptive tags of the page
 // of a wrong count (named, while the file converts). Inputs are built byte by byte; tiffdump and exiftool
 // read the outputs.
 #include "HandBuiltTiff.h"
@@ -52,6 +52,7 @@ struct ExactCase {
     std::vector<Entry> exif; // an EXIF directory when not empty
     Oracle oracle;
     std::string expected; // a line of the oracle's output, or of the converter's
+    std::vector<Entry> gps {}; // a GPS directory when not empty
 };
 
 // More than libtiff's 16-bit count of a maker note holds.
@@ -143,6 +144,10 @@ const ExactCase kCases[] = {
         "  | |     - Tag 0x9000 (5 bytes, undef[5]):" },
     { "the EXIF directory of an EXIF version of 5 bytes", {}, exifWith(kExifVersionOf5Bytes),
         Oracle::Exiftool, "-ExifIFD:ExposureTime=0.004" },
+    { "a GPS latitude of two values", {}, {}, Oracle::ExiftoolEntries,
+        "  | |     - Tag 0x0002 (16 bytes, rational64u[2]):",
+        { stored(GPSTAG_LATITUDEREF, TIFF_ASCII, 2, chars(std::string("N\0", 2))),
+            rationals(GPSTAG_LATITUDE, { 48, 1, 8, 1 }) } },
     { "a white point of three values", { rationals(TIFFTAG_WHITEPOINT, { 1, 3, 2, 3, 1, 3 }) }, {},
         Oracle::Notice,
         "notice: tag 318 (WhitePoint) not copied: its count (3) is not the one TIFF defines" },
@@ -176,6 +181,8 @@ HandBuiltTiff input(const ExactCase& c)
         { 277, TIFF_SHORT, { 1 } }, { 278, TIFF_LONG, { 8 } }, { 279, TIFF_LONG, { 64 } } };
     if (!c.exif.empty())
         entries.push_back({ TIFFTAG_EXIFIFD, TIFF_LONG, { tiff.addDirectory(c.exif) } });
+    if (!c.gps.empty())
+        entries.push_back({ TIFFTAG_GPSIFD, TIFF_LONG, { tiff.addDirectory(c.gps) } });
     entries.insert(entries.end(), c.page.begin(), c.page.end());
     tiff.addPage(std::move(entries));
     return tiff;
