@@ -4,6 +4,7 @@
 #include "common/Limits.h"
 #include "common/MessageArguments.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -33,8 +34,30 @@ constexpr std::array textsRestoredFromTheFile {
 // libtiff's error on a tag of a type it does not know; the field is named by the second argument.
 constexpr const char* kUndefinedTypeMessage = "Defined set_field_type of custom tag %u (%s)";
 
-// libtiff's warning on a field whose count its field table cannot hold (a 16-bit count).
-constexpr const char* kIgnoredCount = "Incorrect count for \"%s\"; tag ignored";
+// libtiff's messages that it left out or cut a field for its count; the field is the quoted argument.
+// In a page's directory only the fields of kFieldsThatChangeNoPixel are forgiven, in an EXIF or GPS
+// directory every field (none decides decoding).
+constexpr std::array kWrongCountMessages {
+    "Incorrect count for \"%s\"", // "; tag ignored" too
+    "incorrect count for field \"%s\"", // ", expected %d, got %lu" or " (%lu, expecting %u); tag ..."
+};
+
+// The known fields of a page's directory, by libtiff's names, that describe the image and decide
+// nothing in decoding. Every other known field keeps a wrong count fatal: BitsPerSample, ColorMap,
+// strip and tile layout, YCbCr subsampling, and Orientation and InkSet too, which libtiff's RGBA
+// reader follows.
+constexpr std::array kFieldsThatChangeNoPixel {
+    "SubfileType", // 254
+    "Threshholding", // 263
+    "XResolution", // 282
+    "YResolution", // 283
+    "XPosition", // 286
+    "YPosition", // 287
+    "ResolutionUnit", // 296
+    "PageNumber", // 297
+    "WhitePoint", // 318
+    "PrimaryChromaticities", // 319
+};
 
 // libtiff's notice on every old-style JPEG page: the page decodes, the notice tells of no damage.
 constexpr const char* kOldJpegNotice = "Deprecated and troublesome old-style JPEG compression mode";
@@ -118,26 +141,47 @@ void Diagnostics::throwIfFailed(const std::string& context) const
 
 void Diagnostics::onError(const char* module, const char* fmt, va_list args)
 {
-    if (m_phase == Phase::Directory && namesUnknownField(fmt, args))
+    if (m_phase != Phase::Pixels && namesUnknownField(fmt, args))
+        return;
+    if (forgivesWrongCount(fmt, args))
         return;
     record(module, fmt, args);
 }
 
-bool Diagnostics::isFieldReadElsewhere(const char* fmt, va_list args) const
+void Diagnostics::setPhase(Phase phase)
 {
-    if (!m_fieldReadElsewhere || std::strcmp(fmt, kIgnoredCount) != 0)
+    if (phase != Phase::Pixels)
+        m_fieldsWithWrongCount.clear();
+    m_phase = phase;
+}
+
+// Forgives, and lists, a wrong count of a field that changes no pixel in the directory being read.
+bool Diagnostics::forgivesWrongCount(const char* fmt, va_list args)
+{
+    if (m_phase == Phase::Pixels
+        || std::none_of(kWrongCountMessages.begin(), kWrongCountMessages.end(),
+            [fmt](const char* prefix) { return startsWith(fmt, prefix); }))
         return false;
     const char* name = quotedStringArgument(fmt, args);
-    return name && std::strcmp(name, m_fieldReadElsewhere) == 0;
+    if (!name)
+        return false;
+    const auto same = [name](const auto& other) { return std::strcmp(other, name) == 0; };
+    if (m_phase == Phase::Directory
+        && std::none_of(kFieldsThatChangeNoPixel.begin(), kFieldsThatChangeNoPixel.end(), same))
+        return false;
+    if (std::none_of(m_fieldsWithWrongCount.begin(), m_fieldsWithWrongCount.end(),
+            [name](const std::string& other) { return other == name; }))
+        m_fieldsWithWrongCount.emplace_back(name);
+    return true;
 }
 
 void Diagnostics::onWarning(const char* module, const char* fmt, va_list args)
 {
-    if (isFieldReadElsewhere(fmt, args))
+    if (forgivesWrongCount(fmt, args))
         return;
     if (startsWith(fmt, kOldJpegNotice))
         return;
-    if (m_phase == Phase::Directory && isHarmlessDirectoryWarning(fmt, args))
+    if (m_phase != Phase::Pixels && isHarmlessDirectoryWarning(fmt, args))
         return;
     record(module, fmt, args);
 }

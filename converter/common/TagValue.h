@@ -34,8 +34,8 @@ struct TagValue {
 
 // An EXIF or GPS directory: its tags through libtiff, and its rationals and texts exactly as stored,
 // written over the values libtiff writes for them.
-// `added` holds stored values libtiff cannot write (a maker note of more than 65,535 bytes), added to
-// the directory once written.
+// `added` holds stored values of fields libtiff left out or cut for their count (a maker note of more
+// than 65,535 bytes, a date without its final NUL), added to the directory once written.
 struct CustomDirectoryValues {
     std::vector<TagValue> tags;
     std::vector<StoredValue> exact;

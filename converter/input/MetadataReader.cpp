@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kImageSourceData = 37724;
 constexpr uint32_t kDngPrivateData = 50740;
 
-template <size_t N> bool isOneOf(uint16_t tag, const std::array<uint16_t, N>& tags)
+template <typename Tags> bool isOneOf(uint16_t tag, const Tags& tags)
 {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
@@ -64,21 +64,84 @@ void useStoredTexts(std::vector<TagValue>& tags, const std::vector<StoredValue>&
     }
 }
 
-// libtiff's EXIF table reads the maker note with a 16-bit count and drops a longer one: that one is read
-// from the file and added to the written directory.
-constexpr uint16_t kMakerNote = 37500;
-constexpr const char* kMakerNoteName = "MakerNote";
-
-std::optional<StoredValue> longMakerNote(const InputFile& input, uint64_t exifOffset)
+// The first entry of `tag` in `entries`: the one libtiff and other readers take.
+const StoredEntry* firstEntry(const std::optional<std::vector<StoredEntry>>& entries, uint32_t tag)
 {
-    const auto entries = readStoredDirectory(input.fd(), exifOffset, input.format());
     if (!entries)
-        return std::nullopt;
-    const auto note = std::find_if(
-        entries->begin(), entries->end(), [](const StoredEntry& entry) { return entry.tag == kMakerNote; });
-    if (note == entries->end() || note->count <= 0xFFFF)
-        return std::nullopt;
-    return readStoredValue(input.fd(), *note, input.format());
+        return nullptr;
+    const auto entry = std::find_if(
+        entries->begin(), entries->end(), [tag](const StoredEntry& stored) { return stored.tag == tag; });
+    return entry == entries->end() ? nullptr : &*entry;
+}
+
+template <typename Value> void eraseTag(std::vector<Value>& values, uint32_t tag)
+{
+    std::erase_if(values, [tag](const Value& value) { return value.tag == tag; });
+}
+
+// Tags libtiff sets and writes only together (one field of its directory each).
+constexpr std::array<std::array<uint16_t, 2>, 2> kWrittenInPairs { {
+    { TIFFTAG_XRESOLUTION, TIFFTAG_YRESOLUTION },
+    { TIFFTAG_XPOSITION, TIFFTAG_YPOSITION },
+} };
+
+// The page's fields that libtiff left out or cut for their count (see Diagnostics) are left out: named
+// in a notice, unset so that no tag copier writes a cut value, and with them the other tag of a pair
+// libtiff writes only together. Returns the tags left out.
+std::vector<uint16_t> leaveOutWrongCounts(InputHandlePool::Handle& pageHandle, const InputFile& input,
+    const PageLayout& page, PageMetadata& metadata)
+{
+    TIFF* tif = pageHandle.tif.get();
+    std::vector<uint16_t> tags;
+    const auto entries = readStoredDirectory(input.fd(), page.directoryOffset, input.format());
+    for (const std::string& name : pageHandle.sink.fieldsWithWrongCount()) {
+        const TIFFField* field = TIFFFieldWithName(tif, name.c_str());
+        if (!field)
+            continue;
+        const uint16_t tag = uint16_t(TIFFFieldTag(field));
+        TIFFUnsetField(tif, tag);
+        const StoredEntry* entry = firstEntry(entries, tag);
+        const std::string count = entry ? " (" + std::to_string(entry->count) + ")" : "";
+        metadata.notices.push_back(
+            tagText(field) + " not copied: its count" + count + " is not the one TIFF defines");
+        tags.push_back(tag);
+    }
+    for (const auto& pair : kWrittenInPairs) {
+        for (size_t i = 0; i < 2; ++i) {
+            const uint16_t partner = pair[1 - i];
+            if (!isOneOf(pair[i], tags) || isOneOf(partner, tags) || !firstEntry(entries, partner))
+                continue;
+            TIFFUnsetField(tif, partner);
+            metadata.notices.push_back(tagText(TIFFFieldWithTag(tif, partner))
+                + " not copied: libtiff writes it only together with tag " + std::to_string(pair[i]));
+            tags.push_back(partner);
+        }
+    }
+    return tags;
+}
+
+// The fields of an EXIF or GPS directory that libtiff left out or cut for their count (a maker note of
+// more than 65,535 bytes, a date without its final NUL, ...) are taken from the stored directory at
+// `offset` and added as stored; one that points into the file is named in a notice instead.
+void restoreWrongCounts(TIFF* tif, const Diagnostics& sink, const InputFile& input, uint64_t offset,
+    CustomDirectoryValues& values, const std::string& where, std::vector<std::string>& notices)
+{
+    const auto entries = readStoredDirectory(input.fd(), offset, input.format());
+    for (const std::string& name : sink.fieldsWithWrongCount()) {
+        const TIFFField* field = TIFFFieldWithName(tif, name.c_str());
+        if (!field)
+            continue;
+        const uint32_t tag = TIFFFieldTag(field);
+        eraseTag(values.tags, tag);
+        eraseTag(values.exact, tag);
+        const StoredEntry* entry = firstEntry(entries, tag);
+        if (!entry)
+            continue;
+        if (pointsIntoFile(tag, TIFFDataType(entry->type)))
+            notices.push_back(where + tagText(field) + " not copied: it points into the input file");
+        else if (std::optional<StoredValue> stored = readStoredValue(input.fd(), *entry, input.format()))
+            values.added.push_back(std::move(*stored));
+    }
 }
 
 // Names the tags of the stored directory at `offset` that are neither copied in `values` nor named
@@ -122,13 +185,9 @@ std::optional<CustomDirectoryValues> readCustomDirectory(TIFF* pageHandle, Input
     InputHandlePool::Lease lease = handles.borrow(page.directoryOffset, false);
     InputHandlePool::Handle& handle = *lease;
     handle.directoryOffset = 0; // off the page's directory from here: the next borrower moves it back
-    handle.sink.setPhase(Diagnostics::Phase::Directory);
+    handle.sink.setPhase(Diagnostics::Phase::MetadataDirectory);
     const InputFile& input = handles.input();
-    const std::optional<StoredValue> makerNote
-        = directory.offsetTag == TIFFTAG_EXIFIFD ? longMakerNote(input, offset) : std::nullopt;
-    handle.sink.setFieldReadElsewhere(makerNote ? kMakerNoteName : nullptr);
     const bool read = directory.read(handle.tif.get(), offset) == 1;
-    handle.sink.setFieldReadElsewhere(nullptr);
     const std::string where = std::string(directory.name) + " ";
     if (!read || handle.sink.failed()) {
         const std::string why = handle.sink.failed() ? " (" + handle.sink.firstProblem() + ")" : "";
@@ -139,8 +198,7 @@ std::optional<CustomDirectoryValues> readCustomDirectory(TIFF* pageHandle, Input
     CustomDirectoryValues values { readTags(handle.tif.get(), everyTag, where, notices),
         readStoredValues(input.fd(), offset, input.format(), changedInCustomDirectory), {} };
     useStoredTexts(values.tags, values.exact);
-    if (makerNote)
-        values.added.push_back(*makerNote);
+    restoreWrongCounts(handle.tif.get(), handle.sink, input, offset, values, where, notices);
     noteLeftOut(input, offset, values, where, notices);
     return values;
 }
@@ -155,18 +213,22 @@ void noteSubIfds(TIFF* pageHandle, std::vector<std::string>& notices)
 
 } // namespace
 
-PageMetadata readPageMetadata(TIFF* pageHandle, InputHandlePool& handles, const PageLayout& page)
+PageMetadata readPageMetadata(
+    InputHandlePool::Handle& pageHandle, InputHandlePool& handles, const PageLayout& page)
 {
     PageMetadata metadata;
     const InputFile& input = handles.input();
-    metadata.privateTags = readTags(pageHandle, wantedInPageDirectory, "", metadata.notices);
-    readPrivateTags(pageHandle, input, page, metadata);
-    const std::vector<StoredValue> described
+    TIFF* tif = pageHandle.tif.get();
+    metadata.privateTags = readTags(tif, wantedInPageDirectory, "", metadata.notices);
+    readPrivateTags(tif, input, page, metadata);
+    std::vector<StoredValue> described
         = readStoredValues(input.fd(), page.directoryOffset, input.format(), changedByLibtiff);
+    for (uint16_t tag : leaveOutWrongCounts(pageHandle, input, page, metadata))
+        eraseTag(described, tag);
     metadata.exact.insert(metadata.exact.end(), described.begin(), described.end());
-    noteSubIfds(pageHandle, metadata.notices);
-    metadata.exif = readCustomDirectory(pageHandle, handles, page, kExif, metadata.notices);
-    metadata.gps = readCustomDirectory(pageHandle, handles, page, kGps, metadata.notices);
+    noteSubIfds(tif, metadata.notices);
+    metadata.exif = readCustomDirectory(tif, handles, page, kExif, metadata.notices);
+    metadata.gps = readCustomDirectory(tif, handles, page, kGps, metadata.notices);
     return metadata;
 }
 

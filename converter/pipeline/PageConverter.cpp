@@ -227,7 +227,7 @@ void convertPage(const PageLayout& page, const PageContext& context, PrefetchedP
     auto& [method, queue, pool, handles, onlyPage] = context;
     InputHandlePool::Lease input = prefetched.input ? std::move(*prefetched.input)
                                                     : handles.borrow(page.directoryOffset, page.jpegToRgb);
-    PageMetadata metadata = readPageMetadata(input->tif.get(), handles, page);
+    PageMetadata metadata = readPageMetadata(*input, handles, page);
     auto job = std::make_shared<PageJob>(planPage(method, page), std::move(input), std::move(metadata));
     PagePlan& plan = job->plan;
     if (prefetched.strip) {

@@ -1,7 +1,8 @@
 // Which of libtiff's messages fail a file: everything on image data; in a directory, all but those
-// about fields libtiff does not know (which are never decoded) and the old-style JPEG notice. Messages
-// arrive as libtiff sends them: module, format and arguments; the file's name in a module or an
-// argument never excuses one.
+// about fields libtiff does not know (which are never decoded), a wrong count of a field that decides
+// nothing in decoding (listed, for the caller to copy as stored or name), and the old-style JPEG
+// notice. Messages arrive as libtiff sends them: module, format and arguments; the file's name in a
+// module or an argument never excuses one.
 #include "common/Diagnostics.h"
 
 #include <cstdarg>
@@ -43,6 +44,8 @@ constexpr const char* kUndefinedType
     = "Defined set_field_type of custom tag %u (%s) is TIFF_SETGET_UNDEFINED "
       "and thus tag is not read from file";
 constexpr const char* kIgnoredCount = "Incorrect count for \"%s\"; tag ignored";
+constexpr const char* kExpectedCount = "incorrect count for field \"%s\", expected %d, got %lu";
+constexpr const char* kCheckedCount = "incorrect count for field \"%s\" (%lu, expecting %u); tag ignored";
 
 TEST(Diagnostics, OnlyWhatCannotChangeAPixelIsTolerated)
 {
@@ -72,19 +75,33 @@ TEST(Diagnostics, OnlyWhatCannotChangeAPixelIsTolerated)
         { "type libtiff does not know, known field",
             [](Diagnostics& s) { sendError(s, "m", kUndefinedType, 274U, "Orientation"); }, Phase::Directory,
             true },
-        { "maker note ignored for its count, read elsewhere",
-            [](Diagnostics& s) {
-                s.setFieldReadElsewhere("MakerNote");
-                sendWarning(s, "m", kIgnoredCount, "MakerNote");
-            },
-            Phase::Directory, false },
-        { "maker note ignored for its count",
+        { "maker note ignored for its count in an EXIF directory",
+            [](Diagnostics& s) { sendWarning(s, "m", kIgnoredCount, "MakerNote"); }, Phase::MetadataDirectory,
+            false },
+        { "date ignored for its count in an EXIF directory",
+            [](Diagnostics& s) { sendWarning(s, "in.tif", kCheckedCount, "DateTimeOriginal", 19UL, 20U); },
+            Phase::MetadataDirectory, false },
+        { "maker note ignored for its count in a page's directory",
             [](Diagnostics& s) { sendWarning(s, "m", kIgnoredCount, "MakerNote"); }, Phase::Directory, true },
-        { "another field ignored while the maker note is read elsewhere",
-            [](Diagnostics& s) {
-                s.setFieldReadElsewhere("MakerNote");
-                sendWarning(s, "m", kIgnoredCount, "UserComment");
-            },
+        { "white point of a wrong count",
+            [](Diagnostics& s) { sendWarning(s, "m", kExpectedCount, "WhitePoint", 2, 3UL); },
+            Phase::Directory, false },
+        { "resolution of a wrong count",
+            [](Diagnostics& s) { sendWarning(s, "m", kIgnoredCount, "XResolution"); }, Phase::Directory,
+            false },
+        { "resolution of a wrong count, as an error",
+            [](Diagnostics& s) { sendError(s, "m", "Incorrect count for \"%s\"", "XResolution"); },
+            Phase::Directory, false },
+        { "resolution of a wrong count while decoding",
+            [](Diagnostics& s) { sendWarning(s, "m", kIgnoredCount, "XResolution"); }, Phase::Pixels, true },
+        { "bits per sample of a wrong count",
+            [](Diagnostics& s) { sendWarning(s, "m", kExpectedCount, "BitsPerSample", 1, 3UL); },
+            Phase::Directory, true },
+        { "orientation of a wrong count",
+            [](Diagnostics& s) { sendWarning(s, "m", kIgnoredCount, "Orientation"); }, Phase::Directory,
+            true },
+        { "file named like a descriptive field",
+            [](Diagnostics& s) { sendWarning(s, "WhitePoint", kExpectedCount, "ColorMap", 2, 3UL); },
             Phase::Directory, true },
         { "text cut by libtiff, written from the file",
             [](Diagnostics& s) {
@@ -137,6 +154,19 @@ TEST(Diagnostics, OnlyWhatCannotChangeAPixelIsTolerated)
         message.send(sink);
         EXPECT_EQ(sink.failed(), message.fails);
     }
+}
+
+TEST(Diagnostics, ANewDirectoryStartsANewListOfWrongCounts)
+{
+    Diagnostics sink;
+    sink.setPhase(Diagnostics::Phase::Directory);
+    sendWarning(sink, "m", kIgnoredCount, "XResolution");
+    sendWarning(sink, "m", kExpectedCount, "WhitePoint", 2, 3UL);
+    sink.setPhase(Diagnostics::Phase::Pixels);
+    EXPECT_EQ(sink.fieldsWithWrongCount(), (std::vector<std::string> { "XResolution", "WhitePoint" }));
+    sink.setPhase(Diagnostics::Phase::MetadataDirectory);
+    EXPECT_TRUE(sink.fieldsWithWrongCount().empty());
+    EXPECT_FALSE(sink.failed());
 }
 
 TEST(Diagnostics, TheFirstProblemIsFormatted)

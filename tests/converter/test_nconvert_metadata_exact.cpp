@@ -1,7 +1,9 @@
 // Every copied value comes out as the input stores it, or a notice names the tag: texts with several
 // strings or without their final NUL, the first of two entries of a tag, rationals libtiff would pass
-// through float, and private tags libtiff drops (64-bit values in a classic TIFF, types it does not
-// know, null counts). Inputs are built byte by byte; tiffdump and exiftool read the outputs.
+// through float, private tags libtiff drops (64-bit values in a classic TIFF, types it does not
+// know, null counts), EXIF and GPS values libtiff refuses for their count, and descriptive tags of the page
+// of a wrong count (named, while the file converts). Inputs are built byte by byte; tiffdump and exiftool
+// read the outputs.
 #include "HandBuiltTiff.h"
 #include "ProcessRunner.h"
 #include "TiffFixtures.h"
@@ -42,7 +44,7 @@ Entry rationals(uint16_t tag, std::initializer_list<uint64_t> pairs)
     return stored(tag, TIFF_RATIONAL, uint32_t(pairs.size() / 2), little(pairs, 4));
 }
 
-enum class Oracle { Tiffdump, Exiftool, MakerNoteBytes, Notice };
+enum class Oracle { Tiffdump, Exiftool, ExiftoolEntries, MakerNoteBytes, Notice };
 
 struct ExactCase {
     const char* what;
@@ -50,6 +52,7 @@ struct ExactCase {
     std::vector<Entry> exif; // an EXIF directory when not empty
     Oracle oracle;
     std::string expected; // a line of the oracle's output, or of the converter's
+    std::vector<Entry> gps {}; // a GPS directory when not empty
 };
 
 // More than libtiff's 16-bit count of a maker note holds.
@@ -72,6 +75,17 @@ std::vector<Entry> exifWithLongMakerNote()
     return { rationals(EXIFTAG_EXPOSURETIME, { 1, 250 }),
         stored(EXIFTAG_MAKERNOTE, TIFF_UNDEFINED, uint32_t(longMakerNote().size()), longMakerNote()) };
 }
+
+// An exposure time, and `entry` of a count libtiff's EXIF table refuses.
+std::vector<Entry> exifWith(Entry entry)
+{
+    return { rationals(EXIFTAG_EXPOSURETIME, { 1, 250 }), std::move(entry) };
+}
+
+const Entry kDateWithoutNul = stored(EXIFTAG_DATETIMEORIGINAL, TIFF_ASCII, 19, chars("2024:01:02 03:04:05"));
+const Entry kDateOf21Bytes
+    = stored(EXIFTAG_DATETIMEORIGINAL, TIFF_ASCII, 21, chars(std::string("2024:01:02 03:04:05\0\0", 21)));
+const Entry kExifVersionOf5Bytes = stored(EXIFTAG_EXIFVERSION, TIFF_UNDEFINED, 5, chars("02300"));
 
 const ExactCase kCases[] = {
     { "a private text without its final NUL", { stored(65006, TIFF_ASCII, 4, chars("ABCD")) }, {},
@@ -120,6 +134,41 @@ const ExactCase kCases[] = {
         "notice: EXIF tag 65005 not copied: it has no value" },
     { "a private tag with a null count", { { 65005, TIFF_UNDEFINED, {}, 0, 0 } }, {}, Oracle::Notice,
         "notice: tag 65005 not copied: it has no value" },
+    { "a date without its final NUL", {}, exifWith(kDateWithoutNul), Oracle::ExiftoolEntries,
+        "  | |     - Tag 0x9003 (19 bytes, string[19]):" },
+    { "the EXIF directory of a date without its final NUL", {}, exifWith(kDateWithoutNul), Oracle::Exiftool,
+        "-ExifIFD:ExposureTime=0.004" },
+    { "a date of 21 bytes", {}, exifWith(kDateOf21Bytes), Oracle::ExiftoolEntries,
+        "  | |     - Tag 0x9003 (21 bytes, string[21]):" },
+    { "an EXIF version of 5 bytes", {}, exifWith(kExifVersionOf5Bytes), Oracle::ExiftoolEntries,
+        "  | |     - Tag 0x9000 (5 bytes, undef[5]):" },
+    { "the EXIF directory of an EXIF version of 5 bytes", {}, exifWith(kExifVersionOf5Bytes),
+        Oracle::Exiftool, "-ExifIFD:ExposureTime=0.004" },
+    { "a GPS latitude of two values", {}, {}, Oracle::ExiftoolEntries,
+        "  | |     - Tag 0x0002 (16 bytes, rational64u[2]):",
+        { stored(GPSTAG_LATITUDEREF, TIFF_ASCII, 2, chars(std::string("N\0", 2))),
+            rationals(GPSTAG_LATITUDE, { 48, 1, 8, 1 }) } },
+    { "a white point of three values", { rationals(TIFFTAG_WHITEPOINT, { 1, 3, 2, 3, 1, 3 }) }, {},
+        Oracle::Notice,
+        "notice: tag 318 (WhitePoint) not copied: its count (3) is not the one TIFF defines" },
+    { "primary chromaticities of five values",
+        { rationals(TIFFTAG_PRIMARYCHROMATICITIES, { 1, 3, 2, 3, 1, 3, 2, 3, 1, 3 }) }, {}, Oracle::Notice,
+        "notice: tag 319 (PrimaryChromaticities) not copied: its count (5) is not the one TIFF defines" },
+    { "a resolution of two values",
+        { rationals(TIFFTAG_XRESOLUTION, { 72, 1, 72, 1 }), rationals(TIFFTAG_YRESOLUTION, { 1, 3 }) }, {},
+        Oracle::Notice,
+        "notice: tag 282 (XResolution) not copied: its count (2) is not the one TIFF defines" },
+    { "the other resolution beside one of two values",
+        { rationals(TIFFTAG_XRESOLUTION, { 72, 1, 72, 1 }), rationals(TIFFTAG_YRESOLUTION, { 1, 3 }) }, {},
+        Oracle::Notice,
+        "notice: tag 283 (YResolution) not copied: libtiff writes it only together with tag 282" },
+    { "the rest of a page with a white point of three values",
+        { rationals(TIFFTAG_WHITEPOINT, { 1, 3, 2, 3, 1, 3 }),
+            rationals(TIFFTAG_XRESOLUTION, { 16777217, 1 }), rationals(TIFFTAG_YRESOLUTION, { 1, 3 }) },
+        {}, Oracle::Exiftool, "-IFD0:XResolution=16777217" },
+    { "a page number of three values", { { TIFFTAG_PAGENUMBER, TIFF_SHORT, { 1, 2, 3 } } }, {},
+        Oracle::Notice,
+        "notice: tag 297 (PageNumber) not copied: its count (3) is not the one TIFF defines" },
 };
 
 HandBuiltTiff input(const ExactCase& c)
@@ -132,6 +181,8 @@ HandBuiltTiff input(const ExactCase& c)
         { 277, TIFF_SHORT, { 1 } }, { 278, TIFF_LONG, { 8 } }, { 279, TIFF_LONG, { 64 } } };
     if (!c.exif.empty())
         entries.push_back({ TIFFTAG_EXIFIFD, TIFF_LONG, { tiff.addDirectory(c.exif) } });
+    if (!c.gps.empty())
+        entries.push_back({ TIFFTAG_GPSIFD, TIFF_LONG, { tiff.addDirectory(c.gps) } });
     entries.insert(entries.end(), c.page.begin(), c.page.end());
     tiff.addPage(std::move(entries));
     return tiff;
@@ -146,6 +197,8 @@ std::string oracleText(Oracle oracle, const std::string& path, const ProcessResu
         return runProcess({ "exiftool", "-args", "-a", "-u", "-n", "-G1", "-ExifIFD:all", "-XResolution",
                               "-YResolution", "-WhitePoint", "-PrimaryChromaticities", path })
             .output;
+    case Oracle::ExiftoolEntries:
+        return runProcess({ "exiftool", "-v3", path }).output;
     case Oracle::MakerNoteBytes:
         return runProcess({ "exiftool", "-b", "-ExifIFD:MakerNoteUnknownText", path }).output + "\n";
     default:
@@ -169,7 +222,7 @@ TEST(ExactMetadata, AsStoredOrNamedInANotice)
             EXPECT_EQ(result.exitCode, 0) << result.output;
             const std::string text = oracleText(c.oracle, out, result);
             EXPECT_NE(text.find(c.expected + "\n"), std::string::npos) << text.substr(0, 2000);
-            if (c.oracle == Oracle::Exiftool
+            if (c.oracle == Oracle::Exiftool || c.oracle == Oracle::ExiftoolEntries
                 || c.oracle == Oracle::MakerNoteBytes) { // the oracle reads the input the same way
                 EXPECT_NE(oracleText(c.oracle, in, result).find(c.expected), std::string::npos);
             }

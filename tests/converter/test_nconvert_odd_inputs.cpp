@@ -216,12 +216,14 @@ struct StrictCase {
 TEST(StrictWherePixelsAreShaped, DamagedKnownTagsAreRefused)
 {
     const std::string folder = makeScratchFolder();
-    // Fill order and sample format decide how samples decode; unknown tags beside them change nothing.
-    // libtiff puts the file's name into some messages: a name that reads like an unknown field excuses
-    // nothing.
+    // Fill order and sample format decide how samples decode, orientation how libtiff's RGBA reader
+    // lays rows out (a wrong count of it refuses the file, unlike one of a white point); unknown tags
+    // beside them change nothing. libtiff puts the file's name into some messages: a name that reads
+    // like an unknown field excuses nothing.
     const StrictCase cases[] = {
         { "in.tif", { 266, 3, {}, 0 } },
         { "in.tif", { 339, 3, {}, 0 } },
+        { "in.tif", { 274, 3, { 1, 1 } } },
         { "x\"Tag 1\".tif", { 266, 3, { 3 } } },
     };
     for (const StrictCase& c : cases) {
