@@ -57,6 +57,7 @@ constexpr std::array kFieldsThatChangeNoPixel {
     "PageNumber", // 297
     "WhitePoint", // 318
     "PrimaryChromaticities", // 319
+    "TransferFunction", // 301: libtiff's decoders never apply it
 };
 
 // libtiff's notice on every old-style JPEG page: the page decodes, the notice tells of no damage.

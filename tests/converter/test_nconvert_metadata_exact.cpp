@@ -169,6 +169,9 @@ const ExactCase kCases[] = {
     { "a page number of three values", { { TIFFTAG_PAGENUMBER, TIFF_SHORT, { 1, 2, 3 } } }, {},
         Oracle::Notice,
         "notice: tag 297 (PageNumber) not copied: its count (3) is not the one TIFF defines" },
+    { "a transfer function of ten values",
+        { { TIFFTAG_TRANSFERFUNCTION, TIFF_SHORT, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } } }, {}, Oracle::Notice,
+        "notice: tag 301 (TransferFunction) not copied: its count (10) is not the one TIFF defines" },
 };
 
 HandBuiltTiff input(const ExactCase& c)
